@@ -1,0 +1,22 @@
+# A host-side JUCE library (VST3 and LV2 hosting, WAV files) shared by the
+# render tool and the host-level tests, which load the built bundles as a
+# host would.
+add_library(tb_host STATIC)
+target_compile_definitions(tb_host
+    PRIVATE
+        ${TB_JUCE_DEFINITIONS}
+        JUCE_PLUGINHOST_VST3=1
+        JUCE_PLUGINHOST_LV2=1
+        JUCE_STANDALONE_APPLICATION=1)
+target_link_libraries(tb_host
+    PRIVATE
+        juce::juce_audio_processors
+        juce::juce_audio_formats
+    PUBLIC
+        juce::pkgconfig_JUCE_IMG_LINUX_DEPS
+        juce::juce_recommended_config_flags)
+tb_export_juce_usage(tb_host)
+
+add_executable(tb_render tools/render/RenderMain.cpp)
+target_link_libraries(tb_render PRIVATE tb_host)
+tb_enable_warnings(tools/render/RenderMain.cpp)

@@ -1,0 +1,13 @@
+# TB_SANITIZE=address|thread instruments everything built in this folder
+# (JUCE included), so a sanitizer build is a build folder of its own.
+set(TB_SANITIZE "" CACHE STRING "Sanitizer build: empty, address (with undefined) or thread")
+
+if(TB_SANITIZE STREQUAL "address")
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+elseif(TB_SANITIZE STREQUAL "thread")
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
+elseif(NOT TB_SANITIZE STREQUAL "")
+    message(FATAL_ERROR "TB_SANITIZE must be empty, address or thread")
+endif()

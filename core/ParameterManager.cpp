@@ -1,0 +1,473 @@
+#include "core/ParameterManager.h"
+
+#include "core/StateBlockReader.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace tarnoaudio
+{
+namespace
+{
+const juce::Identifier hiddenParamType { "hidden_param" };
+const juce::Identifier hiddenParamName { "param_name" };
+const juce::Identifier hiddenParamValue { "param_val" };
+const juce::Identifier paramType { "PARAM" };
+const juce::Identifier paramId { "id" };
+const juce::Identifier paramValue { "value" };
+} // namespace
+
+//==============================================================================
+ParameterManager::ParamData ParameterManager::ParamData::withDefaultConverters() const
+{
+    auto copy = *this;
+    const auto ownUnit = unit;
+    const auto ownChoices = choices;
+
+    if (! copy.valueToText)
+        copy.valueToText = [ownUnit] (float v, int) { return juce::String (v, 1) + ownUnit; };
+
+    if (! copy.textToValue)
+        copy.textToValue = [] (const juce::String& text) { return static_cast<float> (text.getDoubleValue()); };
+
+    if (! copy.boolToText)
+        copy.boolToText = [] (bool v, int) { return juce::String (v ? "On" : "Off"); };
+
+    if (! copy.textToBool)
+        copy.textToBool = [] (const juce::String& text) { return text.equalsIgnoreCase ("On") || text.equalsIgnoreCase ("Y"); };
+
+    if (! copy.indexToText)
+        copy.indexToText = [ownChoices] (int index, int) { return index >= ownChoices.size() ? juce::String (index) : ownChoices[index]; };
+
+    if (! copy.textToIndex)
+        copy.textToIndex = [ownChoices] (const juce::String& text)
+        {
+            for (int i = 0; i < ownChoices.size(); ++i)
+                if (ownChoices[i].equalsIgnoreCase (text))
+                    return i;
+
+            return text.getIntValue();
+        };
+
+    return copy;
+}
+
+//==============================================================================
+bool ParameterManager::IdQueue::push (int index) noexcept
+{
+    if (fifo.getFreeSpace() < 1)
+        return false;
+
+    const auto scope = fifo.write (1);
+    slots[static_cast<size_t> (scope.startIndex1)] = index;
+    return true;
+}
+
+bool ParameterManager::IdQueue::pop (int& index) noexcept
+{
+    if (fifo.getNumReady() < 1)
+        return false;
+
+    const auto scope = fifo.read (1);
+    index = slots[static_cast<size_t> (scope.startIndex1)];
+    return true;
+}
+
+//==============================================================================
+ParameterManager::ParameterManager() = default;
+
+ParameterManager::~ParameterManager()
+{
+    // Nothing may call back into the maps while they are destroyed.
+    if (valueTreeState != nullptr)
+    {
+        valueTreeState->state.removeListener (this);
+
+        for (auto& e : entries)
+            if (e->parameter != nullptr)
+                valueTreeState->removeParameterListener (e->data.id, this);
+    }
+}
+
+std::unique_ptr<juce::RangedAudioParameter> ParameterManager::createParameter (const ParamData& d)
+{
+    const juce::ParameterID pid { d.id, d.versionHint };
+
+    switch (d.kind)
+    {
+        case ParamData::Kind::Bool:
+            return std::make_unique<juce::AudioParameterBool> (pid, d.name, d.defaultValue != 0.0f,
+                juce::AudioParameterBoolAttributes()
+                    .withStringFromValueFunction (d.boolToText)
+                    .withValueFromStringFunction (d.textToBool)
+                    .withAutomatable (d.isAutomatable).withMeta (d.isMeta).withCategory (d.category));
+
+        case ParamData::Kind::Int:
+            return std::make_unique<juce::AudioParameterInt> (pid, d.name,
+                static_cast<int> (d.range.start), static_cast<int> (d.range.end), static_cast<int> (d.defaultValue),
+                juce::AudioParameterIntAttributes()
+                    .withStringFromValueFunction (d.indexToText)
+                    .withValueFromStringFunction (d.textToIndex)
+                    .withAutomatable (d.isAutomatable).withMeta (d.isMeta).withCategory (d.category));
+
+        case ParamData::Kind::Choice:
+            return std::make_unique<juce::AudioParameterChoice> (pid, d.name, d.choices, static_cast<int> (d.defaultValue),
+                juce::AudioParameterChoiceAttributes()
+                    .withStringFromValueFunction (d.indexToText)
+                    .withValueFromStringFunction (d.textToIndex)
+                    .withAutomatable (d.isAutomatable).withMeta (d.isMeta).withCategory (d.category));
+
+        case ParamData::Kind::Float:
+        default:
+            return std::make_unique<juce::AudioProcessorValueTreeState::Parameter> (pid, d.name, d.range, d.defaultValue,
+                juce::AudioProcessorValueTreeStateParameterAttributes()
+                    .withStringFromValueFunction (d.valueToText)
+                    .withValueFromStringFunction (d.textToValue)
+                    .withAutomatable (d.isAutomatable).withMeta (d.isMeta).withCategory (d.category));
+    }
+}
+
+void ParameterManager::initialise (juce::Array<ParamData> records, juce::AudioProcessor& processor, const juce::String& stateType)
+{
+    jassert (valueTreeState == nullptr);
+
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+
+    for (const auto& record : records)
+    {
+        if (indexById.count (record.id) != 0)
+            continue;
+
+        auto e = std::make_unique<Entry> (record.withDefaultConverters());
+
+        if (record.isHostParameter)
+            layout.add (createParameter (e->data));
+        else
+            e->hiddenValue = record.defaultValue;
+
+        e->storedValue = record.defaultValue;
+        indexById[record.id] = static_cast<int> (entries.size());
+        entries.push_back (std::move (e));
+    }
+
+    stateTreeType = juce::Identifier (stateType);
+    valueTreeState = std::make_unique<juce::AudioProcessorValueTreeState> (processor, nullptr, stateTreeType, std::move (layout));
+
+    for (auto& e : entries)
+    {
+        if (! e->data.isHostParameter)
+            continue;
+
+        e->parameter = valueTreeState->getParameter (e->data.id);
+        e->rawValue = valueTreeState->getRawParameterValue (e->data.id);
+        valueTreeState->addParameterListener (e->data.id, this);
+    }
+
+    changedIds.reserve (entries.size());
+    isChanged.assign (entries.size(), 0);
+
+    // Every callback runs once in the first block, in the order given.
+    for (size_t i = 0; i < entries.size(); ++i)
+        pendingOnAudioThread.push (static_cast<int> (i));
+
+    for (const auto& [id, index] : indexById)
+    {
+        if (entries[static_cast<size_t> (index)]->data.isHostParameter)
+            continue;
+
+        juce::ValueTree child (hiddenParamType);
+        child.setProperty (hiddenParamName, id, nullptr);
+        child.setProperty (hiddenParamValue, static_cast<double> (entries[static_cast<size_t> (index)]->hiddenValue.load()), nullptr);
+        valueTreeState->state.appendChild (child, nullptr);
+    }
+
+    valueTreeState->state.addListener (this);
+}
+
+//==============================================================================
+int ParameterManager::indexOf (const juce::String& id) const
+{
+    const auto it = indexById.find (id);
+
+    if (it == indexById.end())
+        throw std::out_of_range ("invalid map<K, T> key");
+
+    return it->second;
+}
+
+ParameterManager::Entry& ParameterManager::entry (const juce::String& id) const
+{
+    return *entries[static_cast<size_t> (indexOf (id))];
+}
+
+float ParameterManager::currentValue (const Entry& e) const noexcept
+{
+    if (e.rawValue != nullptr)
+        return e.rawValue->load (std::memory_order_relaxed);
+
+    return e.data.isHostParameter ? 0.0f : e.hiddenValue.load (std::memory_order_relaxed);
+}
+
+const ParameterManager::ParamData& ParameterManager::getParamData (const juce::String& id) const { return entry (id).data; }
+juce::RangedAudioParameter* ParameterManager::getParameter (const juce::String& id) const { return entry (id).parameter; }
+float ParameterManager::getParameterValue (const juce::String& id) const { return currentValue (entry (id)); }
+float ParameterManager::getStoredValue (const juce::String& id) const { return entry (id).storedValue.load(); }
+
+void ParameterManager::setParameterValue (const juce::String& id, float value)
+{
+    auto& e = entry (id);
+
+    if (! std::isfinite (value))
+        return;
+
+    if (e.data.isHostParameter)
+    {
+        if (e.parameter == nullptr)
+            return;
+
+        const auto& range = e.parameter->getNormalisableRange();
+        // The tree calls parameterChanged back when the value changes.
+        e.parameter->setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (value)));
+        return;
+    }
+
+    e.hiddenValue.store (value);
+    parameterChanged (id, value);
+}
+
+void ParameterManager::beginChangeGesture (const juce::String& id)
+{
+    if (auto* p = entry (id).parameter)
+        p->beginChangeGesture();
+}
+
+void ParameterManager::endChangeGesture (const juce::String& id)
+{
+    if (auto* p = entry (id).parameter)
+        p->endChangeGesture();
+}
+
+void ParameterManager::resetParameterToDefault (const juce::String& id)
+{
+    const auto& e = entry (id);
+    auto value = e.data.defaultValue;
+
+    if (e.parameter != nullptr)
+    {
+        const auto& range = e.parameter->getNormalisableRange();
+        value = range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, e.parameter->getDefaultValue())));
+    }
+    else if (e.data.isHostParameter)
+    {
+        return;
+    }
+
+    setParameterValue (id, value);
+}
+
+void ParameterManager::addListener (juce::StringRef id, Listener* listener)
+{
+    if (listener == nullptr)
+        return;
+
+    auto& e = entry (juce::String (id));
+    const juce::ScopedLock sl (e.lock);
+    e.listeners.add (listener);
+}
+
+void ParameterManager::removeListener (juce::StringRef id, Listener* listener)
+{
+    auto& e = entry (juce::String (id));
+    const juce::ScopedLock sl (e.lock);
+    e.listeners.remove (listener);
+}
+
+//==============================================================================
+void ParameterManager::parameterChanged (const juce::String& id, float value)
+{
+    handleChange (indexOf (id), value);
+}
+
+void ParameterManager::notifyListeners (Entry& e, float value, bool onAudioThread) noexcept
+{
+    auto call = [&] { e.listeners.call ([&] (Listener& l) { l.parameterValueChanged (e.data.id, value); }); };
+
+    if (! onAudioThread)
+    {
+        const juce::ScopedLock sl (e.lock);
+        call();
+        return;
+    }
+
+    // The audio thread never waits: if the list is being changed or called
+    // elsewhere right now, the listeners have this change from that thread.
+    const juce::ScopedTryLock sl (e.lock);
+
+    if (sl.isLocked())
+        call();
+}
+
+void ParameterManager::handleChange (int index, float value) noexcept
+{
+    auto& e = *entries[static_cast<size_t> (index)];
+    const auto onAudioThread = audioThread.isCurrentThread();
+
+    notifyListeners (e, value, onAudioThread);
+
+    if (onAudioThread)
+    {
+        if (! loadingPreset.load())
+            e.storedValue.store (value);
+
+        if (! pendingOnAudioThread.push (index))
+            audioThreadOverflowed = true;
+
+        return;
+    }
+
+    const juce::SpinLock::ScopedLockType sl (otherThreadsPushLock);
+
+    if (! pendingFromOtherThreads.push (index))
+        otherThreadsOverflowed = true;
+}
+
+void ParameterManager::markChanged (int index) noexcept
+{
+    auto& flag = isChanged[static_cast<size_t> (index)];
+
+    if (flag == 0)
+    {
+        flag = 1;
+        changedIds.push_back (index);   // capacity reserved for every record
+    }
+}
+
+void ParameterManager::processPendingChanges() noexcept
+{
+    audioThread.setToCurrentThread();
+
+    // Bounded by what was ready on entry, so a producer that keeps pushing
+    // cannot hold the block back.
+    for (int n = pendingFromOtherThreads.getNumReady(), index = 0; --n >= 0 && pendingFromOtherThreads.pop (index);)
+        handleChange (index, currentValue (*entries[static_cast<size_t> (index)]));
+
+    // A dropped id would be a lost change: re-apply everything instead.
+    if (otherThreadsOverflowed.exchange (false))
+        for (size_t i = 0; i < entries.size(); ++i)
+            handleChange (static_cast<int> (i), currentValue (*entries[i]));
+
+    for (int index = 0; pendingOnAudioThread.pop (index);)
+        markChanged (index);
+
+    if (audioThreadOverflowed.exchange (false))
+        for (size_t i = 0; i < entries.size(); ++i)
+            markChanged (static_cast<int> (i));
+
+    for (const auto index : changedIds)
+    {
+        auto& e = *entries[static_cast<size_t> (index)];
+        isChanged[static_cast<size_t> (index)] = 0;
+
+        if (e.data.onValueChanged)
+            e.data.onValueChanged (currentValue (e));
+    }
+
+    changedIds.clear();
+}
+
+//==============================================================================
+juce::ValueTree ParameterManager::copyState()
+{
+    auto state = valueTreeState->copyState();
+
+    for (const auto& [id, index] : indexById)
+    {
+        const auto& e = *entries[static_cast<size_t> (index)];
+
+        if (e.data.isHostParameter)
+            continue;
+
+        auto child = state.getChildWithProperty (hiddenParamName, id);
+
+        if (! child.isValid())
+        {
+            child = juce::ValueTree (hiddenParamType);
+            child.setProperty (hiddenParamName, id, nullptr);
+            state.appendChild (child, nullptr);
+        }
+
+        child.setProperty (hiddenParamValue, static_cast<double> (e.hiddenValue.load()), nullptr);
+    }
+
+    return state;
+}
+
+bool ParameterManager::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 0 || valueTreeState == nullptr)
+        return false;
+
+    auto tree = StateBlockReader::read (data, static_cast<size_t> (sizeInBytes), stateTreeType);
+
+    if (! tree.isValid())
+        return false;
+
+    // The parameters follow through the redirect, inside the tree's lock.
+    valueTreeState->replaceState (tree);
+    return true;
+}
+
+void ParameterManager::valueTreeRedirected (juce::ValueTree& tree)
+{
+    for (const auto& child : tree)
+    {
+        if (! child.hasType (hiddenParamType))
+            continue;
+
+        const auto id = child[hiddenParamName].toString();
+        const auto it = indexById.find (id);
+
+        if (it == indexById.end())
+            continue;
+
+        const auto& e = *entries[static_cast<size_t> (it->second)];
+        const auto value = child.hasProperty (hiddenParamValue) ? static_cast<float> (child[hiddenParamValue]) : e.data.defaultValue;
+        setParameterValue (id, value);
+    }
+}
+
+bool ParameterManager::loadPresetState (const void* data, int sizeInBytes)
+{
+    std::vector<std::pair<juce::String, float>> kept;
+
+    for (const auto& [id, index] : indexById)
+        if (! entries[static_cast<size_t> (index)]->data.presetChangesValue)
+            kept.emplace_back (id, currentValue (*entries[static_cast<size_t> (index)]));
+
+    const auto wasLoading = loadingPreset.exchange (true);
+    const auto applied = setStateInformation (data, sizeInBytes);
+    loadingPreset = wasLoading;
+
+    if (! applied)
+        return false;
+
+    for (const auto& [id, value] : kept)
+        setParameterValue (id, value);
+
+    // Hidden parameters a preset may change, stored the way host parameters are.
+    for (const auto& [id, index] : indexById)
+    {
+        const auto& e = *entries[static_cast<size_t> (index)];
+
+        if (e.data.isHostParameter || ! e.data.presetChangesValue)
+            continue;
+
+        const auto child = valueTreeState->state.getChildWithProperty (paramId, id);
+
+        if (child.isValid() && child.hasType (paramType) && child.hasProperty (paramValue))
+            setParameterValue (id, static_cast<float> (child[paramValue]));
+    }
+
+    return true;
+}
+} // namespace tarnoaudio

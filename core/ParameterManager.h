@@ -1,0 +1,167 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "core/Platform.h"
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace tarnoaudio
+{
+/** Owns every parameter, host-visible or hidden, and moves every change onto
+    the audio thread: listeners hear a change at once on the thread that made
+    it, and the parameter's change callback runs at the start of the next
+    audio block, once, with the latest value. Also owns the state tree. */
+class ParameterManager : private juce::AudioProcessorValueTreeState::Listener,
+                         private juce::ValueTree::Listener
+{
+public:
+    /** One parameter's description. */
+    struct ParamData
+    {
+        enum class Kind : int32_t { Bool = 0, Int = 1, Float = 2, Choice = 3 };
+
+        Kind kind = Kind::Float;
+        juce::String name;
+        juce::String id;
+        juce::String unit;
+        juce::StringArray choices;
+        juce::NormalisableRange<float> range;
+        float defaultValue = 0.0f;
+        bool presetChangesValue = true;
+        bool isHostParameter = true;
+
+        // Empty converters mean the defaults, which the manager binds to the
+        // record's own unit and choices (by value) when it creates the parameter.
+        std::function<juce::String (float, int)> valueToText;
+        std::function<float (const juce::String&)> textToValue;
+        std::function<juce::String (bool, int)> boolToText;
+        std::function<bool (const juce::String&)> textToBool;
+        std::function<juce::String (int, int)> indexToText;
+        std::function<int (const juce::String&)> textToIndex;
+
+        bool isMeta = false;
+        bool isAutomatable = true;
+        int versionHint = 1;
+        juce::AudioProcessorParameter::Category category = juce::AudioProcessorParameter::genericParameter;
+
+        /** Called on the audio thread, between blocks, with the plain value. */
+        std::function<void (float)> onValueChanged;
+
+        /** A copy whose empty converters are replaced by the defaults. */
+        ParamData withDefaultConverters() const;
+    };
+
+    struct Listener
+    {
+        virtual ~Listener() = default;
+        /** The plain value; called on the thread that changed the parameter,
+            and once more on the audio thread for changes made elsewhere. */
+        virtual void parameterValueChanged (const juce::String& id, float value) = 0;
+    };
+
+    ParameterManager();
+    ~ParameterManager() override;
+
+    /** Creates the host parameters in the order given, the hidden values and
+        the state tree, and queues every id for the first block. */
+    void initialise (juce::Array<ParamData> records, juce::AudioProcessor& processor, const juce::String& stateType);
+
+    juce::AudioProcessorValueTreeState& getValueTreeState() noexcept { return *valueTreeState; }
+
+    // Every operation taking an id throws std::out_of_range for an unknown one.
+    const ParamData& getParamData (const juce::String& id) const;
+    juce::RangedAudioParameter* getParameter (const juce::String& id) const;
+    float getParameterValue (const juce::String& id) const;
+    void setParameterValue (const juce::String& id, float value);
+    void beginChangeGesture (const juce::String& id);
+    void endChangeGesture (const juce::String& id);
+    void resetParameterToDefault (const juce::String& id);
+
+    /** The value last seen for this parameter on the audio thread. */
+    float getStoredValue (const juce::String& id) const;
+
+    void addListener (juce::StringRef id, Listener* listener);
+    void removeListener (juce::StringRef id, Listener* listener);
+
+    /** First thing in every audio block. */
+    void processPendingChanges() noexcept;
+
+    /** A flushed copy of the state tree with the hidden values written in:
+        what a state block or a preset file holds. */
+    juce::ValueTree copyState();
+
+    /** Replaces the state with the tree in a state block. A block that is not
+        a well-formed state tree of our type with finite values changes
+        nothing and gives false. */
+    bool setStateInformation (const void* data, int sizeInBytes);
+
+    /** Loads a preset's state block; parameters whose record says a preset
+        may not change them keep the value they had just before the load. */
+    bool loadPresetState (const void* data, int sizeInBytes);
+
+    /** Lock-free single-consumer ring of record indices that never allocates. */
+    class IdQueue
+    {
+    public:
+        static constexpr int capacity = 2048;
+
+        bool push (int index) noexcept;
+        bool pop (int& index) noexcept;
+        int getNumReady() const noexcept { return fifo.getNumReady(); }
+
+    private:
+        juce::AbstractFifo fifo { capacity };
+        std::array<int, capacity> slots {};
+    };
+
+private:
+    struct Entry
+    {
+        explicit Entry (ParamData d) : data (std::move (d)) {}
+
+        ParamData data;
+        juce::RangedAudioParameter* parameter = nullptr;
+        std::atomic<float>* rawValue = nullptr;
+        std::atomic<float> hiddenValue { 0.0f };
+        std::atomic<float> storedValue { 0.0f };
+        juce::CriticalSection lock;
+        juce::ListenerList<Listener> listeners;
+    };
+
+    void parameterChanged (const juce::String& id, float value) override;
+    void valueTreeRedirected (juce::ValueTree& tree) override;
+
+    Entry& entry (const juce::String& id) const;
+    int indexOf (const juce::String& id) const;
+    float currentValue (const Entry& e) const noexcept;
+    void handleChange (int index, float value) noexcept;
+    void notifyListeners (Entry& e, float value, bool onAudioThread) noexcept;
+    void markChanged (int index) noexcept;
+    static std::unique_ptr<juce::RangedAudioParameter> createParameter (const ParamData& data);
+
+    std::atomic<bool> loadingPreset { false };
+    std::unique_ptr<juce::AudioProcessorValueTreeState> valueTreeState;
+    juce::Identifier stateTreeType;
+
+    std::vector<std::unique_ptr<Entry>> entries;      // in the order given to initialise
+    std::map<juce::String, int> indexById;            // id order
+    std::vector<int> changedIds;                      // scratch, order of first arrival
+    std::vector<char> isChanged;
+
+    IdQueue pendingFromOtherThreads;
+    IdQueue pendingOnAudioThread;
+    juce::SpinLock otherThreadsPushLock;              // the ring takes one producer at a time
+    std::atomic<bool> otherThreadsOverflowed { false };
+    std::atomic<bool> audioThreadOverflowed { false };
+
+    Platform::ThreadIdentity audioThread;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParameterManager)
+};
+} // namespace tarnoaudio

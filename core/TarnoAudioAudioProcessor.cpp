@@ -1,0 +1,236 @@
+#include "core/TarnoAudioAudioProcessor.h"
+
+#include "core/Platform.h"
+#include "core/ProductConstants.h"
+#include "presets/PresetManager.h"
+
+namespace
+{
+using Kind = TarnoAudioAudioProcessor::ParamData::Kind;
+
+juce::String signedDecibels (float v, int)
+{
+    return (v > 0.0f ? "+" : "") + juce::String (v, 1) + "dB";
+}
+} // namespace
+
+TarnoAudioAudioProcessor::TarnoAudioAudioProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+{
+    juce::Array<ParamData> list;
+    fillParameterRecords (list);
+    parameterManager.initialise (list, *this, juce::String (tarnoaudio::product::stateTreeType));
+
+    getPresetsFolder();
+}
+
+TarnoAudioAudioProcessor::~TarnoAudioAudioProcessor() = default;
+
+void TarnoAudioAudioProcessor::fillParameterRecords (juce::Array<ParamData>& list)
+{
+    // Both converters read the unit of the record they are given to.
+    auto wholePercent = [] (const juce::String& unit) {
+        return [unit] (float v, int) { return juce::String (static_cast<int> (v)) + unit; };
+    };
+    auto seconds = [] (const juce::String& unit) {
+        return [unit] (float v, int) { return juce::String (v, 1) + unit; };
+    };
+
+    auto fill = [&list] (ParamData& r, const char* id, const char* name, Kind kind, juce::NormalisableRange<float> range,
+                         float defaultValue, const char* unit, std::function<void (float)> callback) {
+        r.id = id;
+        r.name = name;
+        r.kind = kind;
+        if (kind != Kind::Bool)
+            r.range = range;
+        r.defaultValue = defaultValue;
+        r.unit = unit;
+        r.onValueChanged = std::move (callback);
+        list.add (r);
+    };
+
+    const juce::NormalisableRange<float> gainRange { -24.0f, 24.0f, 0.1f, 1.0f };
+    const juce::NormalisableRange<float> percentRange { 0.0f, 100.0f, 1.0f, 1.0f };
+    const juce::NormalisableRange<float> washRange { 0.1f, 5.0f, 0.1f, 1.0f };
+
+    auto percent = [&] (ParamData& r, const char* id, const char* name, float defaultValue, std::function<void (float)> callback) {
+        r.valueToText = wholePercent ("%");
+        fill (r, id, name, Kind::Float, percentRange, defaultValue, "%", std::move (callback));
+    };
+
+    fill (power, "power", "Power", Kind::Bool, {}, 1.0f, "", [this] (float v) { powerOn = v > 0.5f; updateEnabled(); });
+    fill (hostBypass, "host_bypass", "Host Bypass", Kind::Bool, {}, 0.0f, "", [this] (float v) { hostBypassed = v > 0.5f; updateEnabled(); });
+    inGain.valueToText = signedDecibels;
+    fill (inGain, "in_gain", "Input Gain", Kind::Float, gainRange, 0.0f, "dB", [this] (float v) { effect.setInputGain (v); });
+    outGain.valueToText = signedDecibels;
+    fill (outGain, "out_gain", "Output Gain", Kind::Float, gainRange, 0.0f, "dB", [this] (float v) { effect.setOutputGain (v); });
+    colourScheme.presetChangesValue = false;
+    colourScheme.isHostParameter = false;
+    fill (colourScheme, "colour_scheme", "Colour Scheme", Kind::Bool, {}, 0.0f, "", [] (float) {});
+    percent (compression, "compression", "Heat", 50.0f, [this] (float v) { effect.setHeat (v); });
+    percent (drive, "drive", "Drive", 25.0f, [this] (float v) { effect.setDrive (v); });
+    percent (eqSheen, "eq_sheen", "EQ Sheen", 0.0f, [this] (float v) { effect.setSheen (v); });
+    percent (eqGirth, "eq_girth", "EQ Girth", 0.0f, [this] (float v) { effect.setGirth (v); });
+    percent (eqCup, "eq_cup", "EQ Cup", 0.0f, [this] (float v) { effect.setCup (v); });
+    ambWash.valueToText = seconds ("s");
+    fill (ambWash, "amb_wash", "Amb Wash", Kind::Float, washRange, 1.2f, "s", [this] (float v) { effect.setWash (v); });
+    percent (ambCall, "amb_call", "Amb Call", 30.0f, [this] (float v) { effect.setCall (v); });
+    percent (ambDuck, "amb_duck", "Amb Pain", 20.0f, [this] (float v) { effect.setDuck (v); });
+}
+
+void TarnoAudioAudioProcessor::updateEnabled() noexcept
+{
+    effect.setEnabled (powerOn && ! hostBypassed);
+}
+
+//==============================================================================
+const juce::String TarnoAudioAudioProcessor::getName() const { return "Tulmo Brakon"; }
+
+void TarnoAudioAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    // Host values are outside input: a chain prepared for nonsense would be worse than none.
+    if (! (sampleRate >= 8000.0 && sampleRate <= 768000.0) || maximumExpectedSamplesPerBlock <= 0)
+    {
+        prepared = false;
+        return;
+    }
+
+    const juce::dsp::ProcessSpec spec { sampleRate,
+                                        static_cast<juce::uint32> (maximumExpectedSamplesPerBlock),
+                                        static_cast<juce::uint32> (juce::jmax (getTotalNumInputChannels(), getTotalNumOutputChannels())) };
+    effect.prepare (spec);
+    prepared = true;
+}
+
+void TarnoAudioAudioProcessor::releaseResources() {}
+
+void TarnoAudioAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const juce::ScopedNoDenormals noDenormals;
+
+    parameterManager.processPendingChanges();
+
+    const auto numSamples = buffer.getNumSamples();
+    const auto numChannels = buffer.getNumChannels();
+    const auto numInputs = getTotalNumInputChannels();
+    const auto numOutputs = juce::jmin (getTotalNumOutputChannels(), numChannels);
+
+    if (numSamples <= 0 || numChannels <= 0)
+        return;
+
+    for (auto ch = numInputs; ch < numOutputs; ++ch)
+        buffer.clear (ch, 0, numSamples);
+
+    if (numInputs < numOutputs)
+        for (auto ch = 1; ch < numChannels; ++ch)
+            buffer.copyFrom (ch, 0, buffer, 0, 0, numSamples);
+
+    if (auto* head = getPlayHead())
+        if (const auto position = head->getPosition())
+            effect.updateTempo (*position);
+
+    if (prepared)
+        effect.process (buffer.getArrayOfWritePointers(), juce::jmin (numChannels, 2), numSamples);
+}
+
+double TarnoAudioAudioProcessor::getTailLengthSeconds() const { return 0.0; }
+bool TarnoAudioAudioProcessor::acceptsMidi() const { return false; }
+bool TarnoAudioAudioProcessor::producesMidi() const { return false; }
+bool TarnoAudioAudioProcessor::isMidiEffect() const { return false; }
+
+juce::AudioProcessorParameter* TarnoAudioAudioProcessor::getBypassParameter() const
+{
+    auto& manager = const_cast<tarnoaudio::ParameterManager&> (parameterManager);
+    return manager.getParamData ("host_bypass").isHostParameter ? manager.getParameter ("host_bypass") : nullptr;
+}
+
+juce::AudioProcessorEditor* TarnoAudioAudioProcessor::createEditor() { return new juce::GenericAudioProcessorEditor (*this); }
+bool TarnoAudioAudioProcessor::hasEditor() const { return true; }
+int TarnoAudioAudioProcessor::getNumPrograms() { return 1; }
+int TarnoAudioAudioProcessor::getCurrentProgram() { return 0; }
+void TarnoAudioAudioProcessor::setCurrentProgram (int) {}
+const juce::String TarnoAudioAudioProcessor::getProgramName (int) { return {}; }
+void TarnoAudioAudioProcessor::changeProgramName (int, const juce::String&) {}
+
+//==============================================================================
+void TarnoAudioAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    juce::MemoryOutputStream out (destData, false);
+    parameterManager.copyState().writeToStream (out);
+}
+
+void TarnoAudioAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    restoreState (data, sizeInBytes);
+}
+
+bool TarnoAudioAudioProcessor::restoreState (const void* data, int sizeInBytes)
+{
+    return parameterManager.setStateInformation (data, sizeInBytes);
+}
+
+bool TarnoAudioAudioProcessor::applyPresetData (const void* data, int sizeInBytes)
+{
+    static const juce::Identifier scaleId { "scale_fac_id" };
+    auto& state = parameterManager.getValueTreeState().state;
+    const auto scale = state.getProperty (scaleId, 1.0);
+
+    if (! parameterManager.loadPresetState (data, sizeInBytes))
+        return false;
+
+    parameterManager.getValueTreeState().state.setProperty (scaleId, scale, nullptr);
+    return true;
+}
+
+bool TarnoAudioAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto in = layouts.getMainInputChannelSet();
+    const auto out = layouts.getMainOutputChannelSet();
+
+    if (out != juce::AudioChannelSet::mono() && out != juce::AudioChannelSet::stereo())
+        return false;
+
+    if (in == juce::AudioChannelSet::mono() && out == juce::AudioChannelSet::stereo())
+        return true;
+
+    return in == out;
+}
+
+//==============================================================================
+float TarnoAudioAudioProcessor::getInputLevel (int channel) { return effect.getInputLevel (channel); }
+float TarnoAudioAudioProcessor::getOutputLevel (int channel) { return effect.getOutputLevel (channel); }
+float TarnoAudioAudioProcessor::getGainReduction() { return effect.getGainReduction(); }
+float TarnoAudioAudioProcessor::getDuckingGainReduction() { return effect.getDuckingGainReduction(); }
+
+//==============================================================================
+juce::File TarnoAudioAudioProcessor::getDataFolder()
+{
+    const auto root = tarnoaudio::Platform::getMachineDataRoot();
+
+    if (root == juce::File())
+        return {};
+
+    return root.getChildFile ("Denor Tarno").getChildFile ("Tulmo Brakon");
+}
+
+juce::File TarnoAudioAudioProcessor::getPresetsFolder()
+{
+    const auto data = getDataFolder();
+
+    if (data == juce::File())
+        return {};
+
+    const auto folder = data.getChildFile ("Presets");
+
+    if (! folder.exists())
+        folder.createDirectory();
+
+    return folder;
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new TarnoAudioAudioProcessor();
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "core/ParameterManager.h"
+#include "core/TarnoAudioPluginProcessor.h"
+#include "dsp/Effect.h"
+
+namespace tarnoaudio { class PresetManager; }
+
+class TarnoAudioAudioProcessor : public juce::AudioProcessor,
+                                 public tarnoaudio::TarnoAudioPluginProcessor
+{
+public:
+    using ParamData = tarnoaudio::ParameterManager::ParamData;
+
+    TarnoAudioAudioProcessor();
+    ~TarnoAudioAudioProcessor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+    juce::AudioProcessorParameter* getBypassParameter() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int) override;
+    const juce::String getProgramName (int) override;
+    void changeProgramName (int, const juce::String&) override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    float getInputLevel (int channel) override;
+    float getOutputLevel (int channel) override;
+    float getGainReduction() override;
+    float getDuckingGainReduction() override;
+
+    tarnoaudio::ParameterManager& getParameterManager() noexcept { return parameterManager; }
+    tarnoaudio::PresetManager* getPresetManager() noexcept { return presetManager.get(); }
+
+    /** The product's machine-wide data folder; invalid when no data root exists. Creates nothing. */
+    static juce::File getDataFolder();
+    /** The data folder's "Presets" child, created when missing; invalid without a data root. */
+    static juce::File getPresetsFolder();
+
+    /** Restores a state block; false (and nothing changed) when the block is unusable. */
+    bool restoreState (const void* data, int sizeInBytes);
+    /** Loads a state block as a preset, keeping the editor scale; false when unusable. */
+    bool applyPresetData (const void* data, int sizeInBytes);
+
+private:
+    void fillParameterRecords (juce::Array<ParamData>& list);
+    void updateEnabled() noexcept;
+
+    ParamData power, hostBypass, colourScheme, inGain, outGain, compression, drive,
+              eqSheen, eqGirth, eqCup, ambWash, ambCall, ambDuck;
+
+    bool powerOn = true;
+    bool hostBypassed = false;
+    bool prepared = false;
+
+    tarnoaudio::ParameterManager parameterManager;
+    std::unique_ptr<tarnoaudio::PresetManager> presetManager;
+    Effect effect;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarnoAudioAudioProcessor)
+};

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace tarnoaudio
+{
+/** Scans, loads and saves presets. */
+class PresetManager
+{
+};
+} // namespace tarnoaudio
