@@ -11,3 +11,8 @@ elseif(TB_SANITIZE STREQUAL "thread")
 elseif(NOT TB_SANITIZE STREQUAL "")
     message(FATAL_ERROR "TB_SANITIZE must be empty, address or thread")
 endif()
+
+# Fuzz builds instrument everything for coverage; only the fuzz targets get libFuzzer's main.
+if(TB_BUILD_FUZZERS)
+    add_compile_options(-fsanitize=fuzzer-no-link)
+endif()

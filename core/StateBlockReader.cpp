@@ -64,6 +64,10 @@ private:
         if (terminator == nullptr || (mustBeNonEmpty && terminator == pos))
             return false;
 
+        // JUCE cannot write back a string that is not valid UTF-8.
+        if (! juce::CharPointer_UTF8::isValidString (reinterpret_cast<const char*> (pos), static_cast<int> (terminator - pos)))
+            return false;
+
         pos = terminator + 1;
         return true;
     }
@@ -128,7 +132,18 @@ private:
 
                 return true;
             }
-            default: return skip (static_cast<size_t> (numBytes) - 1);  // string, binary, unknown
+            case 5:                                     // string, terminated within its length
+            {
+                const auto length = static_cast<size_t> (numBytes) - 1;
+
+                if (length == 0 || length > remaining() || pos[length - 1] != 0)
+                    return false;
+
+                const auto* text = pos;
+                pos += length;
+                return juce::CharPointer_UTF8::isValidString (reinterpret_cast<const char*> (text), static_cast<int> (length - 1));
+            }
+            default: return skip (static_cast<size_t> (numBytes) - 1);  // binary, unknown
         }
     }
 
@@ -141,16 +156,14 @@ bool isFiniteNumber (const juce::var& v)
     return std::isfinite (static_cast<float> (v)) && std::isfinite (static_cast<double> (v));
 }
 
+// The parameter tree finds a parameter's child by its "id" whatever the
+// child's type, so every child's values are checked, not only "PARAM" ones.
 bool valuesAreFinite (const juce::ValueTree& tree)
 {
     for (const auto& child : tree)
-    {
-        if (child.hasType ("PARAM") && child.hasProperty ("value") && ! isFiniteNumber (child["value"]))
-            return false;
-
-        if (child.hasType ("hidden_param") && child.hasProperty ("param_val") && ! isFiniteNumber (child["param_val"]))
-            return false;
-    }
+        for (const auto* name : { "value", "param_val" })
+            if (child.hasProperty (name) && ! isFiniteNumber (child[name]))
+                return false;
 
     if (tree.hasProperty ("scale_fac_id") && ! isFiniteNumber (tree["scale_fac_id"]))
         return false;
