@@ -82,7 +82,7 @@ void applySettings (HostedPlugin& plugin, const juce::StringPairArray& settings)
         // Switches also take 1 and 0, which LV2's "On"/"Off" scale points do not.
         const auto text = settings[id];
         const auto isNumber = text.containsOnly ("0123456789.-+");
-        parameter->setValue (parameter->isBoolean() && isNumber ? (text.getFloatValue() > 0.5f ? 1.0f : 0.0f)
+        parameter->setValue (parameter->getNumSteps() == 2 && isNumber ? (text.getFloatValue() > 0.5f ? 1.0f : 0.0f)
                                                                 : parameter->getValueForText (text));
         std::cout << "  " << id << " = " << parameter->getCurrentValueAsText() << "\n";
     }
