@@ -59,13 +59,6 @@ protected:
         return *p;
     }
 
-    // Sets a value as typed into a host's parameter field, then lets a block
-    // carry it to the plug-in (LV2 hands parameter changes over in run()).
-    static void set (HostedPlugin& plugin, const char* id, const char* text)
-    {
-        auto& p = parameter (plugin, id);
-        p.setValue (p.getValueForText (text));
-    }
 
     static juce::AudioBuffer<float> processTone (HostedPlugin& plugin, int inputs, int outputs, int numSamples)
     {
@@ -80,9 +73,24 @@ protected:
         return audio;
     }
 
-    static void prepareStereo (HostedPlugin& plugin)
+    // A stereo instance with values typed in as into a host's parameter
+    // fields, and one block run so they reach the plug-in (LV2 hands
+    // parameter changes over in run()).
+    static std::unique_ptr<HostedPlugin> loadPlaying (std::initializer_list<std::pair<const char*, const char*>> settings)
     {
-        ASSERT_TRUE (plugin.prepare (layoutOf (2, 2), sampleRate, blockSize));
+        auto plugin = load();
+
+        if (plugin == nullptr || ! plugin->prepare (layoutOf (2, 2), sampleRate, blockSize))
+            return nullptr;
+
+        for (const auto& [id, text] : settings)
+        {
+            auto& p = parameter (*plugin, id);
+            p.setValue (p.getValueForText (text));
+        }
+
+        processTone (*plugin, 2, 2, blockSize);
+        return plugin;
     }
 
     static juce::MemoryBlock stateOf (HostedPlugin& plugin)
@@ -108,6 +116,15 @@ TEST_P (HostedPluginTest, ListsTheTwelveParametersByIdWithTheirNames)
     }
 
     EXPECT_EQ (plugin->findParameter ("colour_scheme"), nullptr);
+
+    // VST3 keeps the plug-in's order; LV2 lists its properties by URI.
+    if (! GetParam().fixedStereoPorts)
+    {
+        const auto& listed = plugin->getInstance().getParameters();
+
+        for (int i = 0; i < juce::jmin (listed.size(), (int) hostParameters.size()); ++i)
+            EXPECT_EQ (listed[i], plugin->findParameter (hostParameters[(size_t) i].first)) << "position " << i;
+    }
 
     // LV2's wrapper adds its own "Bypass" control port (lv2:enabled) to the twelve.
     const auto extra = GetParam().fixedStereoPorts ? 1 : 0;
@@ -219,20 +236,13 @@ TEST_P (HostedPluginTest, HostBypassIsTheBypassParameter)
 
 TEST_P (HostedPluginTest, StateRestoredIntoAFreshInstanceGivesBackTheSameBytes)
 {
-    auto source = load();
+    auto source = loadPlaying ({ { "compression", "70" }, { "amb_wash", "2.5" }, { "in_gain", "-3.5" }, { "power", "Off" } });
     ASSERT_NE (source, nullptr);
-    prepareStereo (*source);
-    set (*source, "compression", "70");
-    set (*source, "amb_wash", "2.5");
-    set (*source, "in_gain", "-3.5");
-    set (*source, "power", "Off");
-    processTone (*source, 2, 2, blockSize);
     const auto saved = stateOf (*source);
     ASSERT_GT (saved.getSize(), 0u);
 
-    auto restored = load();
+    auto restored = loadPlaying ({});
     ASSERT_NE (restored, nullptr);
-    prepareStereo (*restored);
     restored->getInstance().setStateInformation (saved.getData(), (int) saved.getSize());
     processTone (*restored, 2, 2, blockSize);
 
@@ -247,12 +257,8 @@ TEST_P (HostedPluginTest, StateRestoredIntoAFreshInstanceGivesBackTheSameBytes)
 
 TEST_P (HostedPluginTest, CorruptStateLeavesTheInstanceAsItWas)
 {
-    auto plugin = load();
+    auto plugin = loadPlaying ({ { "compression", "70" }, { "eq_cup", "40" } });
     ASSERT_NE (plugin, nullptr);
-    prepareStereo (*plugin);
-    set (*plugin, "compression", "70");
-    set (*plugin, "eq_cup", "40");
-    processTone (*plugin, 2, 2, blockSize);
     const auto before = stateOf (*plugin);
     const auto compressionText = parameter (*plugin, "compression").getCurrentValueAsText();
 

@@ -86,11 +86,6 @@ std::unique_ptr<HostedPlugin> HostedPlugin::load (const juce::File& bundle, doub
     return plugin;
 }
 
-HostedPlugin::~HostedPlugin()
-{
-    instance.reset();
-}
-
 juce::String HostedPlugin::getHostedId (const juce::String& id) const
 {
     // JUCE's LV2 wrapper: a patch property below the plug-in's URI.

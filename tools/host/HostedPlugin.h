@@ -11,8 +11,6 @@ public:
     static std::unique_ptr<HostedPlugin> load (const juce::File& bundle, double sampleRate,
                                                int blockSize, juce::String& error);
 
-    ~HostedPlugin();
-
     juce::AudioPluginInstance& getInstance() noexcept { return *instance; }
     const juce::PluginDescription& getDescription() const noexcept { return description; }
 
