@@ -1,7 +1,9 @@
 # A host-side JUCE library (VST3 and LV2 hosting, WAV files) shared by the
 # render tool and the host-level tests, which load the built bundles as a
 # host would.
-add_library(tb_host STATIC)
+set(TB_HOST_SOURCES tools/host/HostedPlugin.cpp)
+add_library(tb_host STATIC ${TB_HOST_SOURCES})
+target_include_directories(tb_host PUBLIC "${CMAKE_SOURCE_DIR}")
 target_compile_definitions(tb_host
     PRIVATE
         ${TB_JUCE_DEFINITIONS}
@@ -17,6 +19,7 @@ target_link_libraries(tb_host
         juce::juce_recommended_config_flags)
 tb_export_juce_usage(tb_host)
 
-add_executable(tb_render tools/render/RenderMain.cpp)
+set(TB_RENDER_SOURCES tools/render/RenderMain.cpp tools/render/RenderOptions.cpp)
+add_executable(tb_render ${TB_RENDER_SOURCES})
 target_link_libraries(tb_render PRIVATE tb_host)
-tb_enable_warnings(tools/render/RenderMain.cpp)
+tb_enable_warnings(${TB_HOST_SOURCES} ${TB_RENDER_SOURCES})
