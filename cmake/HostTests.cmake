@@ -1,4 +1,4 @@
-if(NOT TB_BUILD_TESTS)
+if(NOT TB_BUILD_TESTS OR NOT TB_BUILD_HOST_TOOLS)
     return()
 endif()
 

@@ -1,3 +1,7 @@
+if(NOT TB_BUILD_HOST_TOOLS)
+    return()
+endif()
+
 # A host-side JUCE library (VST3 and LV2 hosting, WAV files) shared by the
 # render tool and the host-level tests, which load the built bundles as a
 # host would.

@@ -7,3 +7,4 @@ set(TB_AAX_SDK_PATH "" CACHE PATH "Path to an AAX SDK; AAX is built only when th
 option(TB_BUILD_TESTS "Build the unit and host tests" ON)
 option(TB_BUILD_BENCHMARKS "Build the benchmarks" ON)
 option(TB_BUILD_FUZZERS "Build the libFuzzer targets (needs clang)" OFF)
+option(TB_BUILD_HOST_TOOLS "Build the render tool and the tests that load the built bundles" ON)

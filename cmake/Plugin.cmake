@@ -23,6 +23,8 @@ juce_add_plugin(TulmoBrakon
     AAX_CATEGORY AAX_ePlugInCategory_Dynamics
     FORMATS ${TB_FORMATS})
 
+tb_exclude_bundles_from_sanitizer_builds()
+
 # The plug-in's own code: one static library (the plug-in's shared code)
 # that every format wrapper, the tests and the benchmarks link.
 file(GLOB_RECURSE TB_SOURCES CONFIGURE_DEPENDS

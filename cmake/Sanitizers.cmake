@@ -16,3 +16,15 @@ endif()
 if(TB_BUILD_FUZZERS)
     add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
+
+# A sanitizer build is for its tests: the plug-in bundles, which a host
+# would load without the sanitizer runtime, are left out of `all`.
+function(tb_exclude_bundles_from_sanitizer_builds)
+    if(TB_SANITIZE OR TB_BUILD_FUZZERS)
+        foreach(format IN LISTS TB_FORMATS ITEMS All)
+            if(TARGET TulmoBrakon_${format})
+                set_target_properties(TulmoBrakon_${format} PROPERTIES EXCLUDE_FROM_ALL TRUE)
+            endif()
+        endforeach()
+    endif()
+endfunction()
