@@ -1,5 +1,7 @@
 #include "unit/presets/PresetTestSupport.h"
 
+#include <thread>
+
 namespace
 {
 using namespace tbtest;
@@ -120,6 +122,46 @@ TEST_F (PresetCatalogue, VanishedPresetsLeaveAtTheNextChangeAndTheCurrentOneMove
     EXPECT_GE (listener.listChanges, 1);
     EXPECT_FALSE (listener.offMessageThread);
     manager->removeListener (&listener);
+}
+
+TEST_F (PresetCatalogue, ConcurrentRescansAndReadersAllFinish)
+{
+    // Two refreshes that each find something to remove, side by side with readers.
+    std::atomic<int> finished { 0 };
+    auto rescanner = [&] (const char* path) {
+        return std::thread ([this, &finished, path] {
+            const auto file = presets.getChildFile (path);
+
+            for (int i = 0; i < 30; ++i)
+            {
+                if (i % 2 == 0)
+                    file.deleteFile();
+                else
+                    writeBlock (file);
+
+                manager->rescanAndUpdate();
+            }
+
+            ++finished;
+        });
+    };
+
+    auto first = rescanner ("alpha/Bright.tno");
+    auto second = rescanner ("bass/deep.tno");
+    const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+
+    while (finished < 2 && juce::Time::getMillisecondCounter() < deadline)
+    {
+        manager->getPresetsForCategory (tarnoaudio::presetIds::all);
+        manager->findPreset ({ presets.getChildFile ("Zeta/Lead.tno"), juce::Identifier ("Zeta") });
+    }
+
+    ASSERT_EQ (finished.load(), 2) << "rescans did not finish";
+    first.join();
+    second.join();
+    pumpMessages();
+    EXPECT_EQ (namesOf (manager->getPresetsForCategory (juce::Identifier ("alpha"))),
+               juce::StringArray ({ "Default Preset", "Bright", "Lead", "apple" }));
 }
 
 TEST (PresetCatalogueEmpty, HoldsOnlyUserAndTheDefaultsWithoutAnyFile)
