@@ -61,7 +61,7 @@ TEST_F (PresetStepping, FromThePlaceholderBothWaysGoToTheFirstPreset)
 
     for (const auto next : { true, false })
     {
-        manager->setCurrentPreset ({}, tarnoaudio::presetIds::defaultPreset);   // ignored: the placeholder stays
+        // A fresh instance without a default preset has the placeholder as current preset.
         processor = std::make_unique<TarnoAudioAudioProcessor>();
         manager = processor->getPresetManager();
         ASSERT_TRUE (manager->getCurrentPreset().file == juce::File());
