@@ -91,7 +91,6 @@ public:
     juce::Array<Preset> getPresetsForCategory (juce::Identifier category) const;
     int getNumCategories() const;
     juce::StringArray getCategories() const;
-    const juce::File& getPresetFolder() const noexcept { return presetFolder; }
 
     /** Loads the next or previous preset of the whole catalogue, as a ring. */
     void selectAdjacentPreset (bool next);
