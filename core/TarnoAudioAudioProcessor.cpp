@@ -23,7 +23,19 @@ TarnoAudioAudioProcessor::TarnoAudioAudioProcessor()
     fillParameterRecords (list);
     parameterManager.initialise (list, *this, juce::String (tarnoaudio::product::stateTreeType));
 
-    getPresetsFolder();
+    const auto presetsFolder = getPresetsFolder();
+    presetManager = std::make_unique<tarnoaudio::PresetManager> (*this, parameterManager, presetsFolder,
+                                                                 juce::String (tarnoaudio::product::presetFileExtension));
+    presetManager->stateLoader = [this] (const void* data, int sizeInBytes) { return applyPresetData (data, sizeInBytes); };
+
+    // Without a data root there is no presets folder, and no default preset to look for.
+    if (presetsFolder != juce::File())
+    {
+        const auto defaultFile = getPresetsFolder().getChildFile ("Factory/Default Preset.kvp");
+
+        if (defaultFile.existsAsFile())
+            presetManager->loadPreset ({ defaultFile, presetManager->getCategoryForFile (defaultFile) });
+    }
 }
 
 TarnoAudioAudioProcessor::~TarnoAudioAudioProcessor() = default;

@@ -1,0 +1,44 @@
+#include "presets/PresetFileSystem.h"
+
+namespace tarnoaudio
+{
+namespace
+{
+class FileOutput final : public PresetFileSystem::Output
+{
+public:
+    explicit FileOutput (const juce::File& f) : file (f), stream (f, PresetFileSystem::bufferSize) {}
+
+    bool isOpen() const { return stream.openedOk(); }
+
+    bool write (const void* data, size_t numBytes) override { return stream.write (data, numBytes); }
+
+    bool flush() override
+    {
+        // A small block sits in the buffer until now, and a short write sets no
+        // error status, so the size on disk is compared as well.
+        stream.flush();
+        return stream.getStatus().wasOk() && file.getSize() == stream.getPosition();
+    }
+
+private:
+    juce::File file;
+    juce::FileOutputStream stream;
+};
+} // namespace
+
+std::unique_ptr<PresetFileSystem::Output> PresetFileSystem::createOutput (const juce::File& newFile)
+{
+    auto output = std::make_unique<FileOutput> (newFile);
+
+    if (! output->isOpen())
+        return nullptr;
+
+    return output;
+}
+
+bool PresetFileSystem::replaceTarget (const juce::TemporaryFile& temporary)
+{
+    return temporary.overwriteTargetFileWithTemporary();
+}
+} // namespace tarnoaudio

@@ -1,0 +1,667 @@
+#include "presets/PresetManager.h"
+
+#include "core/ParameterManager.h"
+#include "presets/NativePresetFileDialogs.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace tarnoaudio
+{
+namespace
+{
+/** Marks the current thread for the lifetime of the scope. */
+class ScopedThreadMark
+{
+public:
+    explicit ScopedThreadMark (std::atomic<std::thread::id>& m) : mark (m), previous (m.exchange (std::this_thread::get_id())) {}
+    ~ScopedThreadMark() { mark.store (previous); }
+
+private:
+    std::atomic<std::thread::id>& mark;
+    std::thread::id previous;
+
+    JUCE_DECLARE_NON_COPYABLE (ScopedThreadMark)
+};
+
+bool isCurrentThread (const std::atomic<std::thread::id>& mark)
+{
+    return mark.load() == std::this_thread::get_id();
+}
+
+bool isMessageThread()
+{
+    return juce::MessageManager::existsAndIsCurrentThread();
+}
+
+template <typename RankFn>
+int compareRanked (const juce::Identifier& a, const juce::Identifier& b, RankFn rank)
+{
+    const auto ra = rank (a), rb = rank (b);
+
+    if (ra != rb)
+        return ra < rb ? -1 : 1;
+
+    if (a == b)
+        return 0;
+
+    const auto byText = a.toString().compare (b.toString());
+    return byText < 0 ? -1 : (byText > 0 ? 1 : 0);
+}
+
+int depthBelow (const juce::File& folder, const juce::File& file)
+{
+    int depth = 0;
+
+    for (auto f = file.getParentDirectory(); f != folder && f != f.getParentDirectory(); f = f.getParentDirectory())
+        ++depth;
+
+    return depth;
+}
+} // namespace
+
+//==============================================================================
+PresetManager::Preset::Preset() : Preset (juce::File(), presetIds::defaultPreset) {}
+
+PresetManager::Preset::Preset (const juce::File& f, const juce::Identifier& c)
+    : file (f), name (presetIds::defaultPreset), category (c)
+{
+    // Only the last dot after the start of the name ends it, so ".tno" keeps its dot.
+    const auto fileName = file.getFileName();
+    const auto dot = fileName.lastIndexOfChar ('.');
+    const auto text = dot > 0 ? fileName.substring (0, dot) : fileName;
+
+    if (file != juce::File() && text.isNotEmpty())
+        name = juce::Identifier (text);
+}
+
+int PresetManager::CategoryOrder::compare (const juce::Identifier& a, const juce::Identifier& b)
+{
+    return compareRanked (a, b, [] (const juce::Identifier& id) {
+        if (id == presetIds::all) return 0;
+        if (id == presetIds::factoryPresets) return 1;
+        if (id == presetIds::user) return 2;
+        return 3;
+    });
+}
+
+int PresetManager::PresetNameOrder::compare (const juce::Identifier& a, const juce::Identifier& b)
+{
+    return compareRanked (a, b, [] (const juce::Identifier& id) { return id == presetIds::defaultPreset ? 0 : 1; });
+}
+
+//==============================================================================
+PresetManager::PresetManager (juce::AudioProcessor& ownerToUse, ParameterManager& parameterManagerToUse,
+                              const juce::File& presetFolderToUse, const juce::String& fileExtensionToUse)
+    : owner (ownerToUse),
+      parameterManager (parameterManagerToUse),
+      fileSystem (std::make_unique<PresetFileSystem>()),
+      presetFolder (presetFolderToUse),
+      fileExtension (fileExtensionToUse)
+{
+    parameterManager.getValueTreeState().state.addListener (this);
+
+    // No folder is made from an empty path: it would land at the file system's root.
+    if (presetFolder != juce::File())
+    {
+        const auto userFolder = presetFolder.getChildFile (presetIds::user.toString());
+
+        if (! userFolder.exists())
+            userFolder.createDirectory();
+    }
+
+    refreshCatalogue();
+}
+
+PresetManager::~PresetManager()
+{
+    parameterManager.getValueTreeState().state.removeListener (this);
+    cancelPendingUpdate();
+}
+
+void PresetManager::setFileDialogs (std::unique_ptr<PresetFileDialogs> newDialogs) { dialogs = std::move (newDialogs); }
+void PresetManager::setFileSystem (std::unique_ptr<PresetFileSystem> newFileSystem) { fileSystem = std::move (newFileSystem); }
+
+//==============================================================================
+PresetManager::Preset PresetManager::getCurrentPreset() const
+{
+    const juce::ScopedLock sl (currentLock);
+    return currentPreset;
+}
+
+juce::Array<PresetManager::Preset> PresetManager::getPresetsForCategory (juce::Identifier category) const
+{
+    juce::Array<Preset> result;
+    const juce::ScopedReadLock sl (categoriesLock);
+
+    if (category == presetIds::all)
+    {
+        for (const auto& [id, entry] : categories)
+            for (const auto& [name, preset] : entry.presets)
+                result.add (preset);
+
+        // By name text alone; equal names keep their catalogue order.
+        std::stable_sort (result.begin(), result.end(), [] (const Preset& a, const Preset& b) {
+            return a.name.toString().compare (b.name.toString()) < 0;
+        });
+        return result;
+    }
+
+    const auto it = categories.find (category);
+
+    if (it != categories.end())
+        for (const auto& [name, preset] : it->second.presets)
+            result.add (preset);
+
+    return result;
+}
+
+int PresetManager::getNumCategories() const
+{
+    const juce::ScopedReadLock sl (categoriesLock);
+    return static_cast<int> (categories.size());
+}
+
+juce::StringArray PresetManager::getCategories() const
+{
+    juce::StringArray result;
+    const juce::ScopedReadLock sl (categoriesLock);
+
+    for (const auto& [id, entry] : categories)
+        result.add (id.toString());
+
+    return result;
+}
+
+juce::Identifier PresetManager::getCategoryForFile (const juce::File& file) const
+{
+    if (presetFolder == juce::File() || ! file.isAChildOf (presetFolder))
+        return presetIds::user;
+
+    auto topLevel = file;
+
+    while (topLevel.getParentDirectory() != presetFolder)
+        topLevel = topLevel.getParentDirectory();
+
+    return topLevel == file ? presetIds::user : juce::Identifier (topLevel.getFileName());
+}
+
+PresetManager::Preset PresetManager::findPreset (const Preset& preset) const
+{
+    const juce::ScopedReadLock sl (categoriesLock);
+    const auto it = categories.find (preset.category);
+
+    if (it != categories.end())
+    {
+        const auto found = it->second.presets.find (preset.name);
+
+        if (found != it->second.presets.end())
+            return found->second;
+    }
+
+    for (const auto& [id, entry] : categories)
+    {
+        const auto found = entry.presets.find (preset.name);
+
+        if (found != entry.presets.end())
+            return found->second;
+    }
+
+    return {};
+}
+
+void PresetManager::selectAdjacentPreset (bool next)
+{
+    std::vector<Preset> ring;
+
+    {
+        const juce::ScopedReadLock sl (categoriesLock);
+
+        for (const auto& [id, entry] : categories)
+            for (const auto& [name, preset] : entry.presets)
+                ring.push_back (preset);
+    }
+
+    if (ring.empty())
+        return;
+
+    const auto current = getCurrentPreset();
+    const auto size = ring.size();
+    const auto inCategory = std::find_if (ring.begin(), ring.end(), [&] (const Preset& p) { return p.category == current.category; });
+    const auto exact = std::find_if (inCategory, ring.end(), [&] (const Preset& p) {
+        return p.category == current.category && p.name == current.name;
+    });
+
+    if (inCategory == ring.end())
+    {
+        loadPreset (ring.front());
+        return;
+    }
+
+    if (exact == ring.end())
+    {
+        loadPreset (*inCategory);
+        return;
+    }
+
+    const auto index = static_cast<size_t> (exact - ring.begin());
+    loadPreset (ring[(index + (next ? 1 : size - 1)) % size]);
+}
+
+void PresetManager::addListener (PresetManagerListener* listener)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    jassert (listener != nullptr);
+
+    listeners.add (listener);
+    listener->currentPresetChanged (getCurrentPreset());
+}
+
+void PresetManager::removeListener (PresetManagerListener* listener)
+{
+    listeners.remove (listener);
+}
+
+//==============================================================================
+void PresetManager::setCurrentPreset (const juce::File& file, const juce::Identifier& category)
+{
+    nameCurrentPreset (file, category, Resolution::resolve);
+}
+
+void PresetManager::nameCurrentPreset (const juce::File& file, const juce::Identifier& category, Resolution resolution)
+{
+    const auto child = writeCurrentPresetChild (file, category);
+
+    // One announcement for both properties, made once both are written.
+    if (child.isValid())
+        currentPresetChildChanged (child, resolution, true);
+}
+
+juce::ValueTree PresetManager::writeCurrentPresetChild (const juce::File& file, const juce::Identifier& category)
+{
+    auto& state = parameterManager.getValueTreeState().state;
+
+    if (! state.isValid())
+        return {};
+
+    juce::ValueTree detached (presetIds::currPreset);
+    detached.setProperty (presetIds::currFile, file.getFullPathName(), nullptr);
+    detached.setProperty (presetIds::currCat, category.toString(), nullptr);
+
+    const ScopedThreadMark writing (writingThread);
+    auto child = state.getOrCreateChildWithName (presetIds::currPreset, nullptr);
+    child.copyPropertiesFrom (detached, nullptr);
+    return child;
+}
+
+void PresetManager::restoreCurrentPresetChild (const juce::ValueTree& previous)
+{
+    auto& state = parameterManager.getValueTreeState().state;
+    const ScopedThreadMark writing (writingThread);
+    auto child = state.getChildWithName (presetIds::currPreset);
+
+    if (! previous.isValid())
+        state.removeChild (child, nullptr);
+    else
+        child.copyPropertiesFrom (previous, nullptr);
+}
+
+void PresetManager::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier&)
+{
+    if (isCurrentThread (writingThread) || ! tree.isValid() || ! tree.hasType (presetIds::currPreset))
+        return;
+
+    currentPresetChildChanged (tree, Resolution::resolve, true);
+}
+
+void PresetManager::valueTreeRedirected (juce::ValueTree& tree)
+{
+    // A load names the current preset itself, after the state is in place.
+    if (isCurrentThread (loadingThread))
+        return;
+
+    // A restored state arrives inside the parameter tree's lock, often on a
+    // host thread: it is only noted here and taken up on the message thread.
+    const auto child = tree.getChildWithName (presetIds::currPreset);
+
+    if (child.isValid())
+        currentPresetChildChanged (child, Resolution::resolve, false);
+}
+
+void PresetManager::currentPresetChildChanged (const juce::ValueTree& child, Resolution resolution, bool mayApplyNow)
+{
+    // The child may come from a host's state block: only a usable absolute path counts.
+    const auto path = child[presetIds::currFile].toString();
+    const auto categoryText = child[presetIds::currCat].toString();
+
+    if (path.isEmpty() || categoryText.isEmpty() || ! juce::File::isAbsolutePath (path))
+        return;
+
+    const Preset preset { juce::File (path), juce::Identifier (categoryText) };
+
+    if (mayApplyNow && isMessageThread())
+    {
+        applyCurrentPreset (preset, resolution);
+        return;
+    }
+
+    {
+        const juce::ScopedLock sl (pendingLock);
+        pendingChange = PendingChange { preset, resolution };
+    }
+
+    triggerAsyncUpdate();
+}
+
+void PresetManager::applyCurrentPreset (const Preset& preset, Resolution resolution)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    // Scanned first, so a file just saved or picked resolves to itself.
+    rescanAndUpdate();
+    const auto resolved = resolution == Resolution::adoptAsGiven ? preset : findPreset (preset);
+
+    {
+        const juce::ScopedLock sl (currentLock);
+        currentPreset = resolved;
+    }
+
+    listeners.call ([&resolved] (PresetManagerListener& l) { l.currentPresetChanged (resolved); });
+}
+
+void PresetManager::reresolveCurrentPreset()
+{
+    const auto current = getCurrentPreset();
+    const auto found = findPreset (current);
+
+    if (found.category != current.category)
+        setCurrentPreset (found.file, found.category);
+}
+
+void PresetManager::handleAsyncUpdate()
+{
+    std::optional<PendingChange> change;
+
+    {
+        const juce::ScopedLock sl (pendingLock);
+        change.swap (pendingChange);
+    }
+
+    if (change.has_value())
+        applyCurrentPreset (change->preset, change->resolution);
+
+    if (listChangePending.exchange (false))
+        listeners.call ([] (PresetManagerListener& l) { l.presetListChanged(); });
+
+    if (reresolvePending.exchange (false))
+        reresolveCurrentPreset();
+}
+
+//==============================================================================
+void PresetManager::rescanAndUpdate()
+{
+    const auto [added, removed] = refreshCatalogue();
+
+    if (! added && ! removed)
+        return;
+
+    listChangePending = true;
+
+    if (removed)
+        reresolvePending = true;
+
+    triggerAsyncUpdate();
+}
+
+juce::Array<juce::File> PresetManager::findPresetFiles() const
+{
+    juce::Array<juce::File> files;
+
+    if (presetFolder == juce::File() || ! presetFolder.isDirectory())
+        return files;
+
+    // noCycles: a link back up the tree must not send a host's scan round forever.
+    for (const auto& entry : juce::RangedDirectoryIterator (presetFolder, true, "*" + fileExtension,
+                                                            juce::File::findFiles, juce::File::FollowSymlinks::noCycles))
+        files.add (entry.getFile());
+
+    // The walk's order is the file system's; shallower files win a name, then path order.
+    std::sort (files.begin(), files.end(), [this] (const juce::File& a, const juce::File& b) {
+        const auto da = depthBelow (presetFolder, a), db = depthBelow (presetFolder, b);
+        return da != db ? da < db : a.getFullPathName().compare (b.getFullPathName()) < 0;
+    });
+    return files;
+}
+
+std::pair<bool, bool> PresetManager::refreshCatalogue()
+{
+    // The disk is read without the catalogue lock; the new catalogue replaces
+    // the old one in a single write, so readers never wait for the disk and no
+    // reader ever needs to become a writer.
+    const juce::ScopedLock refreshing (scanLock);
+    const auto found = findPresetFiles();
+    Catalogue next;
+
+    {
+        const juce::ScopedReadLock sl (categoriesLock);
+        next = categories;
+    }
+
+    auto removed = false;
+
+    for (auto it = next.begin(); it != next.end();)
+    {
+        auto& presets = it->second.presets;
+
+        for (auto p = presets.begin(); p != presets.end();)
+        {
+            if (p->second.file.existsAsFile())
+            {
+                ++p;
+                continue;
+            }
+
+            p = presets.erase (p);
+            removed = true;
+        }
+
+        if (presets.empty() && it->first != presetIds::user)
+        {
+            it = next.erase (it);
+            removed = true;
+            continue;
+        }
+
+        ++it;
+    }
+
+    auto added = false;
+    next.try_emplace (presetIds::user, CategoryEntry { presetIds::user, {} });
+
+    for (const auto& file : found)
+    {
+        const auto category = getCategoryForFile (file);
+        auto [entry, isNewCategory] = next.try_emplace (category, CategoryEntry { category, {} });
+        const Preset preset { file, category };
+        const auto isNewPreset = entry->second.presets.try_emplace (preset.name, preset).second;
+        added = added || isNewCategory || isNewPreset;
+    }
+
+    {
+        const juce::ScopedWriteLock sl (categoriesLock);
+        categories.swap (next);
+    }
+
+    return { added, removed };
+}
+
+//==============================================================================
+bool PresetManager::loadPreset (const Preset& preset)
+{
+    const auto& file = preset.file;
+
+    if (file == juce::File() || ! file.exists())
+    {
+        openDialog (Dialog::load);
+        return true;
+    }
+
+    // Sizes stay 64-bit until they are known to fit the loader's int.
+    const auto size = file.getSize();
+
+    if (! file.existsAsFile() || size <= 0 || size > maxPresetFileSize)
+        return false;
+
+    const juce::MemoryMappedFile mapping (file, juce::MemoryMappedFile::readOnly, false);
+    const auto* data = mapping.getData();
+    const auto mappedSize = mapping.getSize();
+
+    if (data == nullptr || mappedSize == 0 || mappedSize > static_cast<size_t> (maxPresetFileSize))
+        return false;
+
+    auto applied = false;
+
+    {
+        const ScopedThreadMark loading (loadingThread);
+        const auto numBytes = static_cast<int> (mappedSize);
+        applied = stateLoader ? stateLoader (data, numBytes) : parameterManager.loadPresetState (data, numBytes);
+    }
+
+    if (! applied)
+        return false;
+
+    setCurrentPreset (file, preset.category);
+    return true;
+}
+
+bool PresetManager::savePreset (const juce::File& file)
+{
+    if (file == juce::File())
+    {
+        openDialog (Dialog::save);
+        return false;
+    }
+
+    if (file.isDirectory() || ! parameterManager.getValueTreeState().state.isValid())
+        return false;
+
+    const auto category = getCategoryForFile (file);
+    const auto previous = parameterManager.getValueTreeState().state.getChildWithName (presetIds::currPreset).createCopy();
+
+    // The block names its own file, so the child is written before the state
+    // is captured, and put back if the file cannot be written.
+    writeCurrentPresetChild (file, category);
+    juce::MemoryBlock block;
+    owner.getStateInformation (block);
+
+    if (! writeAtomically (file, block))
+    {
+        restoreCurrentPresetChild (previous);
+        return false;
+    }
+
+    nameCurrentPreset (file, category, Resolution::adoptAsGiven);
+    return true;
+}
+
+bool PresetManager::writeAtomically (const juce::File& target, const juce::MemoryBlock& block)
+{
+    const auto folder = target.getParentDirectory();
+
+    if (block.isEmpty() || fileSystem == nullptr || ! folder.createDirectory())
+        return false;
+
+    // A hidden name without the preset extension, so a stray one is never listed.
+    const juce::TemporaryFile temporary (target, folder.getNonexistentChildFile ("." + target.getFileName(), ".part", false));
+
+    {
+        const auto output = fileSystem->createOutput (temporary.getFile());
+
+        if (output == nullptr || ! output->write (block.getData(), block.getSize()) || ! output->flush())
+            return false;
+    }
+
+    return fileSystem->replaceTarget (temporary);
+}
+
+//==============================================================================
+juce::File PresetManager::withPresetExtension (const juce::File& chosen) const
+{
+    // A typed name without an extension gets ours, unless that would replace
+    // a file the user did not pick.
+    if (chosen.getFileExtension().isNotEmpty())
+        return chosen;
+
+    const auto extended = chosen.withFileExtension (fileExtension);
+    return extended.exists() ? chosen : extended;
+}
+
+void PresetManager::openDialog (Dialog dialog)
+{
+    if (! isMessageThread())
+    {
+        juce::MessageManager::callAsync ([weak = juce::WeakReference<PresetManager> (this), dialog] {
+            if (auto* manager = weak.get())
+                manager->openDialog (dialog);
+        });
+        return;
+    }
+
+    if (dialogOpen)
+        return;
+
+    if (dialogs == nullptr)
+        dialogs = std::make_unique<NativePresetFileDialogs>();
+
+    PresetFileDialogs::Request request;
+    request.filePatterns = "*" + fileExtension;
+
+    if (dialog == Dialog::save)
+    {
+        const auto userFolder = presetFolder.getChildFile (presetIds::user.toString());
+
+        if (presetFolder != juce::File())
+            userFolder.createDirectory();
+
+        request.title = "Choose output file location...";
+        request.initialFileOrDirectory = userFolder.getNonexistentChildFile ("New Preset", fileExtension, true);
+        request.flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                      | juce::FileBrowserComponent::warnAboutOverwriting;
+    }
+    else
+    {
+        request.title = "Choose preset...";
+        request.initialFileOrDirectory = presetFolder;
+        request.flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
+    }
+
+    dialogOpen = true;
+    dialogs->open (request, [weak = juce::WeakReference<PresetManager> (this), dialog] (const juce::File& chosen) {
+        if (auto* manager = weak.get())
+            manager->dialogClosed (dialog, chosen);
+    });
+}
+
+void PresetManager::dialogClosed (Dialog dialog, const juce::File& chosen)
+{
+    dialogOpen = false;
+
+    if (chosen == juce::File())
+        return;
+
+    // The work runs later, never inside the dialog's own callback.
+    juce::MessageManager::callAsync ([weak = juce::WeakReference<PresetManager> (this), dialog, chosen] {
+        auto* manager = weak.get();
+
+        if (manager == nullptr)
+            return;
+
+        if (dialog == Dialog::save)
+            manager->savePreset (manager->withPresetExtension (chosen));
+        else
+            manager->loadPreset ({ chosen, manager->getCategoryForFile (chosen) });
+    });
+}
+} // namespace tarnoaudio

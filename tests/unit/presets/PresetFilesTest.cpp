@@ -1,0 +1,235 @@
+#include "unit/presets/PresetTestSupport.h"
+
+namespace
+{
+using namespace tbtest;
+
+const juce::Identifier scaleId { "scale_fac_id" };
+
+const std::vector<std::pair<const char*, float>> chosenValues {
+    { "power", 0.0f }, { "host_bypass", 1.0f }, { "in_gain", 3.5f }, { "out_gain", -6.0f }, { "compression", 72.0f },
+    { "drive", 41.0f }, { "eq_sheen", 12.0f }, { "eq_girth", 88.0f }, { "eq_cup", 5.0f }, { "amb_wash", 3.3f },
+    { "amb_call", 64.0f }, { "amb_duck", 9.0f },
+};
+
+class PresetFiles : public testing::Test
+{
+protected:
+    juce::File user (const char* name) const { return data.getPresetsFolder().getChildFile ("User").getChildFile (name); }
+
+    ScopedDataHome data;
+};
+
+TEST_F (PresetFiles, SavedFileIsTheStateBlockAndNamesItself)
+{
+    TarnoAudioAudioProcessor source;
+    auto& manager = *source.getPresetManager();
+    auto& parameters = source.getParameterManager();
+
+    for (const auto& [id, value] : chosenValues)
+        parameters.setParameterValue (id, value);
+
+    const auto file = user ("Round Trip.tno");
+    ASSERT_TRUE (manager.savePreset (file));
+
+    // The processor's block now names the file, so it is the file byte for byte.
+    EXPECT_EQ (contentOf (file), stateBlockOf (source));
+
+    const auto tree = juce::ValueTree::readFromData (contentOf (file).getData(), contentOf (file).getSize());
+    const auto child = tree.getChildWithName (tarnoaudio::presetIds::currPreset);
+    EXPECT_EQ (child[tarnoaudio::presetIds::currFile].toString(), file.getFullPathName());
+    EXPECT_EQ (child[tarnoaudio::presetIds::currCat].toString(), "User");
+
+    EXPECT_EQ (manager.getCurrentPreset().file, file);
+    EXPECT_EQ (namesOf (manager.getPresetsForCategory (tarnoaudio::presetIds::user)), juce::StringArray ({ "Round Trip" }));
+}
+
+TEST_F (PresetFiles, LoadIntoAFreshInstanceReproducesEveryParameterButKeepsSchemeAndScale)
+{
+    const auto file = user ("Round Trip.tno");
+
+    {
+        TarnoAudioAudioProcessor source;
+
+        for (const auto& [id, value] : chosenValues)
+            source.getParameterManager().setParameterValue (id, value);
+
+        source.getParameterManager().setParameterValue ("colour_scheme", 1.0f);
+        source.getParameterManager().getValueTreeState().state.setProperty (scaleId, 1.75, nullptr);
+        ASSERT_TRUE (source.getPresetManager()->savePreset (file));
+    }
+
+    TarnoAudioAudioProcessor target;
+    auto& parameters = target.getParameterManager();
+    parameters.getValueTreeState().state.setProperty (scaleId, 1.25, nullptr);
+
+    auto& manager = *target.getPresetManager();
+    ASSERT_TRUE (manager.loadPreset (manager.findPreset ({ file, tarnoaudio::presetIds::user })));
+
+    for (const auto& [id, value] : chosenValues)
+        EXPECT_NEAR (parameters.getParameterValue (id), value, 1.0e-5f) << id;
+
+    EXPECT_EQ (parameters.getParameterValue ("colour_scheme"), 0.0f);
+    EXPECT_EQ (static_cast<double> (parameters.getValueTreeState().state[scaleId]), 1.25);
+
+    // The child names the loaded file, not whatever the file carried.
+    const auto child = parameters.getValueTreeState().state.getChildWithName (tarnoaudio::presetIds::currPreset);
+    EXPECT_EQ (child[tarnoaudio::presetIds::currFile].toString(), file.getFullPathName());
+    EXPECT_EQ (manager.getCurrentPreset().name.toString(), "Round Trip");
+}
+
+TEST_F (PresetFiles, UnusableFilesGiveFalseAndChangeNothing)
+{
+    const auto valid = writePresetFile (user ("Valid.tno"), { { "drive", 60.0f } });
+    const auto big = user ("Huge.tno");
+    {
+        juce::FileOutputStream out (big);
+        ASSERT_TRUE (out.openedOk());
+        ASSERT_TRUE (out.writeRepeatedByte (0, static_cast<size_t> (tarnoaudio::PresetManager::maxPresetFileSize) + 1));
+    }
+
+    const std::vector<std::pair<const char*, juce::File>> cases {
+        { "garbage", createFile (user ("Garbage.tno"), "not a state block at all") },
+        { "empty", createFile (user ("Empty.tno"), {}) },
+        { "truncated", [&] { auto b = contentOf (valid); const auto f = user ("Cut.tno"); f.replaceWithData (b.getData(), b.getSize() / 2); return f; }() },
+        { "over the size cap", big },
+        { "a folder", [&] { const auto f = user ("Folder.tno"); f.createDirectory(); return f; }() },
+    };
+
+    TarnoAudioAudioProcessor processor;
+    auto& manager = *processor.getPresetManager();
+    auto& parameters = processor.getParameterManager();
+    ASSERT_TRUE (manager.loadPreset (manager.findPreset ({ valid, tarnoaudio::presetIds::user })));
+    const auto before = stateBlockOf (processor);
+
+    for (const auto& [what, file] : cases)
+    {
+        EXPECT_FALSE (manager.loadPreset ({ file, tarnoaudio::presetIds::user })) << what;
+        EXPECT_EQ (manager.getCurrentPreset().file, valid) << what;
+        EXPECT_EQ (parameters.getParameterValue ("drive"), 60.0f) << what;
+        EXPECT_EQ (stateBlockOf (processor), before) << what;
+    }
+}
+
+TEST_F (PresetFiles, SavingOverAPresetReplacesItInPlaceAndAnotherExtensionIsNotListed)
+{
+    TarnoAudioAudioProcessor processor;
+    auto& manager = *processor.getPresetManager();
+    const auto file = user ("Voice.tno");
+
+    processor.getParameterManager().setParameterValue ("drive", 10.0f);
+    ASSERT_TRUE (manager.savePreset (file));
+    processor.getParameterManager().setParameterValue ("drive", 90.0f);
+    ASSERT_TRUE (manager.savePreset (file));
+
+    EXPECT_EQ (contentOf (file), stateBlockOf (processor));
+    EXPECT_EQ (namesOf (manager.getPresetsForCategory (tarnoaudio::presetIds::user)), juce::StringArray ({ "Voice" }));
+
+    const auto other = user ("Voice.txt");
+    ASSERT_TRUE (manager.savePreset (other));
+    EXPECT_EQ (manager.getCurrentPreset().file, other);
+    EXPECT_EQ (namesOf (manager.getPresetsForCategory (tarnoaudio::presetIds::user)), juce::StringArray ({ "Voice" }));
+}
+
+//==============================================================================
+enum class Failure { cannotCreate, cannotWrite, flushFails, cannotReplace };
+
+/** The real file system, failing at one step after writing what it could. */
+class FailingFileSystem final : public tarnoaudio::PresetFileSystem
+{
+public:
+    explicit FailingFileSystem (Failure f) : failure (f) {}
+
+    std::unique_ptr<Output> createOutput (const juce::File& newFile) override
+    {
+        if (failure == Failure::cannotCreate)
+            return nullptr;
+
+        return std::make_unique<FailingOutput> (PresetFileSystem::createOutput (newFile), failure);
+    }
+
+    bool replaceTarget (const juce::TemporaryFile& temporary) override
+    {
+        return failure != Failure::cannotReplace && PresetFileSystem::replaceTarget (temporary);
+    }
+
+private:
+    class FailingOutput final : public Output
+    {
+    public:
+        FailingOutput (std::unique_ptr<Output> o, Failure f) : inner (std::move (o)), failure (f) {}
+
+        bool write (const void* data, size_t numBytes) override
+        {
+            if (failure != Failure::cannotWrite)
+                return inner->write (data, numBytes);
+
+            inner->write (data, numBytes / 2);
+            inner->flush();
+            return false;
+        }
+
+        bool flush() override { return inner->flush() && failure != Failure::flushFails; }
+
+    private:
+        std::unique_ptr<Output> inner;
+        Failure failure;
+    };
+
+    Failure failure;
+};
+
+TEST_F (PresetFiles, FailedSaveReportsFalseAndLeavesTheOldFileAndNoPartialFile)
+{
+    const std::vector<std::pair<const char*, Failure>> failures {
+        { "cannot create", Failure::cannotCreate }, { "cannot write", Failure::cannotWrite },
+        { "flush fails", Failure::flushFails }, { "cannot replace", Failure::cannotReplace },
+    };
+
+    for (const auto& [what, failure] : failures)
+    {
+        TarnoAudioAudioProcessor processor;
+        auto& manager = *processor.getPresetManager();
+        const auto target = user ("Keep.tno");
+        const auto other = user ("Other.tno");
+        target.getParentDirectory().deleteRecursively();
+
+        processor.getParameterManager().setParameterValue ("drive", 33.0f);
+        ASSERT_TRUE (manager.savePreset (target));
+        ASSERT_TRUE (manager.savePreset (other));
+        const auto oldContent = contentOf (target);
+        const auto stateBefore = stateBlockOf (processor);
+
+        manager.setFileSystem (std::make_unique<FailingFileSystem> (failure));
+        processor.getParameterManager().setParameterValue ("drive", 77.0f);
+        const auto stateToSave = stateBlockOf (processor);
+
+        EXPECT_FALSE (manager.savePreset (target)) << what;
+        EXPECT_EQ (contentOf (target), oldContent) << what;
+        EXPECT_EQ (target.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles, "*"), 2) << what;   // hidden ones too
+        EXPECT_EQ (manager.getCurrentPreset().file, other) << what;
+        EXPECT_EQ (stateBlockOf (processor), stateToSave) << what;
+        EXPECT_NE (stateToSave, stateBefore) << what;
+
+        EXPECT_FALSE (manager.savePreset (user ("New.tno"))) << what;
+        EXPECT_FALSE (user ("New.tno").exists()) << what;
+    }
+}
+
+TEST (PresetFileSystem, AFlushThatCannotReachTheDiskIsReported)
+{
+    const juce::File full ("/dev/full");
+
+    if (! full.exists())
+        GTEST_SKIP() << "no /dev/full";
+
+    tarnoaudio::PresetFileSystem fileSystem;
+    const auto output = fileSystem.createOutput (full);
+    ASSERT_NE (output, nullptr);
+
+    // A small block only sits in the buffer: the write itself cannot know.
+    const char bytes[100] = {};
+    EXPECT_TRUE (output->write (bytes, sizeof (bytes)));
+    EXPECT_FALSE (output->flush());
+}
+} // namespace

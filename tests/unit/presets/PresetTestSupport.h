@@ -1,0 +1,111 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "core/TarnoAudioAudioProcessor.h"
+#include "presets/PresetManager.h"
+#include "support/MessagePump.h"
+#include "support/ScopedDataHome.h"
+
+#include <memory>
+#include <vector>
+
+namespace tbtest
+{
+using Preset = tarnoaudio::PresetManager::Preset;
+
+inline juce::File createFile (const juce::File& file, const juce::String& text = "x")
+{
+    file.getParentDirectory().createDirectory();
+    EXPECT_TRUE (file.replaceWithText (text));
+    return file;
+}
+
+inline juce::MemoryBlock stateBlockOf (juce::AudioProcessor& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    return block;
+}
+
+inline juce::MemoryBlock contentOf (const juce::File& file)
+{
+    juce::MemoryBlock block;
+    file.loadFileAsData (block);
+    return block;
+}
+
+/** A preset file written by a processor with these host parameter values. */
+inline juce::File writePresetFile (const juce::File& file, std::initializer_list<std::pair<const char*, float>> values)
+{
+    TarnoAudioAudioProcessor writer;
+
+    for (const auto& [id, value] : values)
+        writer.getParameterManager().setParameterValue (id, value);
+
+    const auto block = stateBlockOf (writer);
+    file.getParentDirectory().createDirectory();
+    EXPECT_TRUE (file.replaceWithData (block.getData(), block.getSize()));
+    return file;
+}
+
+inline juce::StringArray namesOf (const juce::Array<Preset>& presets)
+{
+    juce::StringArray names;
+
+    for (const auto& p : presets)
+        names.add (p.name.toString());
+
+    return names;
+}
+
+/** Remembers what it heard, and whether any of it came off the message thread. */
+class RecordingListener final : public tarnoaudio::PresetManager::PresetManagerListener
+{
+public:
+    void currentPresetChanged (const Preset& preset) override
+    {
+        offMessageThread = offMessageThread || ! juce::MessageManager::getInstance()->isThisTheMessageThread();
+        presets.push_back (preset);
+    }
+
+    void presetListChanged() override
+    {
+        offMessageThread = offMessageThread || ! juce::MessageManager::getInstance()->isThisTheMessageThread();
+        ++listChanges;
+    }
+
+    std::vector<Preset> presets;
+    int listChanges = 0;
+    std::atomic<bool> offMessageThread { false };
+};
+
+/** Dialogs that never open: the requests and callbacks outlive the manager. */
+struct DialogLog
+{
+    std::vector<tarnoaudio::PresetFileDialogs::Request> requests;
+    tarnoaudio::PresetFileDialogs::Callback pending;
+};
+
+class FakeDialogs final : public tarnoaudio::PresetFileDialogs
+{
+public:
+    explicit FakeDialogs (std::shared_ptr<DialogLog> l) : log (std::move (l)) {}
+
+    void open (const Request& request, Callback onClosed) override
+    {
+        log->requests.push_back (request);
+        log->pending = std::move (onClosed);
+    }
+
+private:
+    std::shared_ptr<DialogLog> log;
+};
+
+inline std::shared_ptr<DialogLog> installFakeDialogs (tarnoaudio::PresetManager& manager)
+{
+    auto log = std::make_shared<DialogLog>();
+    manager.setFileDialogs (std::make_unique<FakeDialogs> (log));
+    return log;
+}
+} // namespace tbtest
