@@ -3,6 +3,7 @@
 #include "core/Platform.h"
 #include "core/ProductConstants.h"
 #include "presets/PresetManager.h"
+#include "ui/ParameterListEditor.h"
 
 namespace
 {
@@ -158,7 +159,7 @@ juce::AudioProcessorParameter* TarnoAudioAudioProcessor::getBypassParameter() co
     return manager.getParamData ("host_bypass").isHostParameter ? manager.getParameter ("host_bypass") : nullptr;
 }
 
-juce::AudioProcessorEditor* TarnoAudioAudioProcessor::createEditor() { return new juce::GenericAudioProcessorEditor (*this); }
+juce::AudioProcessorEditor* TarnoAudioAudioProcessor::createEditor() { return new ParameterListEditor (*this, parameterManager); }
 bool TarnoAudioAudioProcessor::hasEditor() const { return true; }
 int TarnoAudioAudioProcessor::getNumPrograms() { return 1; }
 int TarnoAudioAudioProcessor::getCurrentProgram() { return 0; }
