@@ -29,3 +29,4 @@ function(tb_add_fuzzer name source corpus)
 endfunction()
 
 tb_add_fuzzer(tb_fuzz_state tests/fuzz/StateFuzzer.cpp state)
+tb_add_fuzzer(tb_fuzz_preset_file tests/fuzz/PresetFileFuzzer.cpp state)
