@@ -143,14 +143,12 @@ bool isFiniteNumber (const juce::var& v)
 
 bool valuesAreFinite (const juce::ValueTree& tree)
 {
+    // Whatever its type: JUCE's parameter tree takes a parameter's value from
+    // any child that carries the parameter's id.
     for (const auto& child : tree)
-    {
-        if (child.hasType ("PARAM") && child.hasProperty ("value") && ! isFiniteNumber (child["value"]))
-            return false;
-
-        if (child.hasType ("hidden_param") && child.hasProperty ("param_val") && ! isFiniteNumber (child["param_val"]))
-            return false;
-    }
+        for (const auto* name : { "value", "param_val" })
+            if (child.hasProperty (name) && ! isFiniteNumber (child[name]))
+                return false;
 
     if (tree.hasProperty ("scale_fac_id") && ! isFiniteNumber (tree["scale_fac_id"]))
         return false;
