@@ -167,6 +167,14 @@ TEST_F (StateBlock, BadBlocksLeaveEverythingAsItWas)
     auto nanHidden = toTree (valid);
     nanHidden.getChildWithProperty ("param_name", "colour_scheme").setProperty ("param_val", std::nan (""), nullptr);
 
+    // JUCE's parameter tree takes a parameter's value from any child that
+    // carries its id, whatever the child's type.
+    auto nanInOtherChild = toTree (valid);
+    juce::ValueTree impostor ("SOMETHING");
+    impostor.setProperty ("id", "drive", nullptr);
+    impostor.setProperty ("value", std::nan (""), nullptr);
+    nanInOtherChild.appendChild (impostor, nullptr);
+
     auto nanScale = toTree (valid);
     nanScale.setProperty (scaleId, INFINITY, nullptr);
 
@@ -199,6 +207,7 @@ TEST_F (StateBlock, BadBlocksLeaveEverythingAsItWas)
         { "PARAM value \"-inf\"", withParamValue (valid, "amb_wash", "-inf") },
         { "PARAM value beyond float", withParamValue (valid, "eq_cup", 1.0e300) },
         { "hidden value NaN", toBlock (nanHidden) },
+        { "NaN in a child of another type", toBlock (nanInOtherChild) },
         { "scale infinite", toBlock (nanScale) },
         { "huge property count", bytes ([&] (juce::MemoryOutputStream& out) {
               out.writeString (ourType);
