@@ -1,6 +1,8 @@
 #include "CoreTestSupport.h"
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 using namespace coretest;
 
@@ -234,5 +236,48 @@ TEST (ProcessorDataRoot, FollowsTheEnvironmentAndCreatesNothingWithoutARoot)
 
         EXPECT_FALSE (cwdChild.exists());
         EXPECT_EQ (atFilesystemRoot.exists(), existedAtRoot);
+    }
+}
+
+TEST_F (Processor, ThreadingStateSavesDuringAutomationAndPlaybackStayValid)
+{
+    processor.prepareToPlay (48000.0, 64);
+    std::atomic<bool> stop { false };
+
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> buffer (2, 64);
+        juce::MidiBuffer midi;
+
+        while (! stop.load())
+        {
+            buffer.clear();
+            processor.processBlock (buffer, midi);
+        }
+    });
+
+    std::thread automation ([&] {
+        auto& manager = processor.getParameterManager();
+
+        for (int i = 0; i < 5000; ++i)
+        {
+            manager.setParameterValue ("drive", static_cast<float> (i % 101));
+            manager.setParameterValue ("colour_scheme", static_cast<float> (i % 2));
+        }
+    });
+
+    std::vector<juce::MemoryBlock> saves;
+
+    for (int i = 0; i < 50; ++i)
+        saves.push_back (saveState (processor));
+
+    automation.join();
+    stop = true;
+    audio.join();
+
+    for (const auto& block : saves)
+    {
+        TarnoAudioAudioProcessor fresh;
+        ASSERT_TRUE (fresh.restoreState (block.getData(), static_cast<int> (block.getSize())));
+        EXPECT_EQ (saveState (fresh), block);
     }
 }
