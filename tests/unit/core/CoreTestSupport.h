@@ -128,6 +128,15 @@ private:
     JUCE_DECLARE_NON_COPYABLE (ScopedDataHome)
 };
 
+/** One processor, built with its data under a temporary root. */
+class ProcessorFixture : public testing::Test
+{
+protected:
+    ScopedDataHome dataHome;
+    TarnoAudioAudioProcessor processor;
+    tarnoaudio::ParameterManager& manager = processor.getParameterManager();
+};
+
 //==============================================================================
 /** The smallest processor a parameter manager can be attached to. */
 class StubProcessor : public juce::AudioProcessor

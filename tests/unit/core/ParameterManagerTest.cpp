@@ -9,13 +9,7 @@ using namespace coretest;
 
 namespace
 {
-class ParameterManager : public testing::Test
-{
-protected:
-    ScopedDataHome dataHome;
-    TarnoAudioAudioProcessor processor;
-    tarnoaudio::ParameterManager& manager = processor.getParameterManager();
-};
+using ParameterManager = ProcessorFixture;
 
 /** Tests in which the main thread plays the audio thread once it has run a block. */
 class ParameterManagerThreading : public testing::Test

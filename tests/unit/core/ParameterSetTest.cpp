@@ -4,13 +4,9 @@ using namespace coretest;
 
 namespace
 {
-class ParameterSet : public testing::Test
+class ParameterSet : public ProcessorFixture
 {
 protected:
-    ScopedDataHome dataHome;
-    TarnoAudioAudioProcessor processor;
-    tarnoaudio::ParameterManager& manager = processor.getParameterManager();
-
     juce::RangedAudioParameter& hostParameter (const char* id)
     {
         auto* p = manager.getParameter (id);

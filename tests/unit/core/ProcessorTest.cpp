@@ -8,12 +8,7 @@ using namespace coretest;
 
 namespace
 {
-class Processor : public testing::Test
-{
-protected:
-    ScopedDataHome dataHome;
-    TarnoAudioAudioProcessor processor;
-};
+using Processor = ProcessorFixture;
 
 /** A play head that never knows where it is. */
 class SilentPlayHead : public juce::AudioPlayHead
@@ -133,13 +128,13 @@ TEST_F (Processor, ZeroSampleBlockStillAppliesPendingChanges)
     processor.processBlock (empty, midi);   // this thread is the audio thread from here
 
     RecordingListener listener;
-    processor.getParameterManager().addListener ("drive", &listener);
-    runOnOtherThread ([&] { processor.getParameterManager().setParameterValue ("drive", 40.0f); });
+    manager.addListener ("drive", &listener);
+    runOnOtherThread ([&] { manager.setParameterValue ("drive", 40.0f); });
     ASSERT_EQ (listener.getCalls().size(), 1u);
 
     EXPECT_NO_THROW (processor.processBlock (empty, midi));
     EXPECT_EQ (listener.getCalls().size(), 2u) << "the block's parameter update ran";
-    processor.getParameterManager().removeListener ("drive", &listener);
+    manager.removeListener ("drive", &listener);
 }
 
 TEST_F (Processor, PlaysWithoutAPlayHeadOrAPosition)
@@ -256,8 +251,6 @@ TEST_F (Processor, ThreadingStateSavesDuringAutomationAndPlaybackStayValid)
     });
 
     std::thread automation ([&] {
-        auto& manager = processor.getParameterManager();
-
         for (int i = 0; i < 5000; ++i)
         {
             manager.setParameterValue ("drive", static_cast<float> (i % 101));

@@ -76,12 +76,9 @@ juce::MemoryBlock randomBytes (int size, juce::int64 seed, const juce::String& p
     });
 }
 
-class StateBlock : public testing::Test
+class StateBlock : public ProcessorFixture
 {
 protected:
-    ScopedDataHome dataHome;
-    TarnoAudioAudioProcessor processor;
-    tarnoaudio::ParameterManager& manager = processor.getParameterManager();
     const juce::String ourType { tarnoaudio::product::stateTreeType };
 };
 } // namespace
