@@ -1,6 +1,8 @@
 #include "core/StateBlockReader.h"
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace tarnoaudio
 {
@@ -136,9 +138,11 @@ private:
     const juce::uint8* end;
 };
 
+// Checked in double precision: narrowing a value beyond float's range is undefined.
 bool isFiniteNumber (const juce::var& v)
 {
-    return std::isfinite (static_cast<float> (v)) && std::isfinite (static_cast<double> (v));
+    const auto value = static_cast<double> (v);
+    return std::isfinite (value) && std::abs (value) <= static_cast<double> (std::numeric_limits<float>::max());
 }
 
 bool valuesAreFinite (const juce::ValueTree& tree)
