@@ -6,6 +6,7 @@
 #include "core/TarnoAudioAudioProcessor.h"
 
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
