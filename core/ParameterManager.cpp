@@ -288,6 +288,9 @@ void ParameterManager::parameterChanged (const juce::String& id, float value)
     handleChange (indexOf (id), value);
 }
 
+// GCC 12 takes juce::ListenerList's iterator, which unlinks itself when it
+// goes out of scope, for a dangling pointer.
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdangling-pointer")
 void ParameterManager::notifyListeners (Entry& e, float value, bool onAudioThread) noexcept
 {
     auto call = [&] { e.listeners.call ([&] (Listener& l) { l.parameterValueChanged (e.data.id, value); }); };
@@ -306,6 +309,7 @@ void ParameterManager::notifyListeners (Entry& e, float value, bool onAudioThrea
     if (sl.isLocked())
         call();
 }
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 void ParameterManager::handleChange (int index, float value) noexcept
 {

@@ -1,6 +1,8 @@
 #include "core/StateBlockReader.h"
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace tarnoaudio
 {
@@ -40,7 +42,6 @@ public:
         return true;
     }
 
-    bool atEnd() const noexcept { return pos == end; }
 
 private:
     static constexpr int maxDepth = 16;
@@ -151,9 +152,11 @@ private:
     const juce::uint8* end;
 };
 
+// Checked in double precision: narrowing a value beyond float's range is undefined.
 bool isFiniteNumber (const juce::var& v)
 {
-    return std::isfinite (static_cast<float> (v)) && std::isfinite (static_cast<double> (v));
+    const auto value = static_cast<double> (v);
+    return std::isfinite (value) && std::abs (value) <= static_cast<double> (std::numeric_limits<float>::max());
 }
 
 // The parameter tree finds a parameter's child by its "id" whatever the
@@ -177,8 +180,9 @@ bool StateBlockReader::isWellFormed (const void* data, size_t numBytes)
     if (data == nullptr || numBytes == 0)
         return false;
 
+    // Bytes after the tree are ignored, as JUCE's reader does: a host may pad.
     Walker walker (data, numBytes);
-    return walker.tree (0) && walker.atEnd();
+    return walker.tree (0);
 }
 
 juce::ValueTree StateBlockReader::read (const void* data, size_t numBytes, const juce::Identifier& expectedType)

@@ -15,7 +15,7 @@ public:
         tree of the expected type whose parameter values are all finite. */
     static juce::ValueTree read (const void* data, size_t numBytes, const juce::Identifier& expectedType);
 
-    /** True when the bytes hold exactly one well-formed tree in JUCE's binary format. */
+    /** True when the bytes start with a well-formed tree in JUCE's binary format. */
     static bool isWellFormed (const void* data, size_t numBytes);
 };
 } // namespace tarnoaudio
