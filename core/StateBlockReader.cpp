@@ -46,6 +46,15 @@ public:
 private:
     static constexpr int maxDepth = 16;
 
+    // A string JUCE would re-encode (invalid or overlong UTF-8) would make
+    // the next save differ from what was restored, so it is refused.
+    static bool writesBackUnchanged (const juce::uint8* text, size_t numBytes)
+    {
+        const auto* chars = reinterpret_cast<const char*> (text);
+        const auto decoded = juce::String::fromUTF8 (chars, static_cast<int> (numBytes));
+        return decoded.getNumBytesAsUTF8() == numBytes && std::memcmp (decoded.toRawUTF8(), chars, numBytes) == 0;
+    }
+
     size_t remaining() const noexcept { return static_cast<size_t> (end - pos); }
     bool fits (int count, size_t minBytesEach) const noexcept { return static_cast<size_t> (count) * minBytesEach <= remaining(); }
 
@@ -65,8 +74,7 @@ private:
         if (terminator == nullptr || (mustBeNonEmpty && terminator == pos))
             return false;
 
-        // JUCE cannot write back a string that is not valid UTF-8.
-        if (! juce::CharPointer_UTF8::isValidString (reinterpret_cast<const char*> (pos), static_cast<int> (terminator - pos)))
+        if (! writesBackUnchanged (pos, static_cast<size_t> (terminator - pos)))
             return false;
 
         pos = terminator + 1;
@@ -142,7 +150,7 @@ private:
 
                 const auto* text = pos;
                 pos += length;
-                return juce::CharPointer_UTF8::isValidString (reinterpret_cast<const char*> (text), static_cast<int> (length - 1));
+                return writesBackUnchanged (text, std::strlen (reinterpret_cast<const char*> (text)));
             }
             default: return skip (static_cast<size_t> (numBytes) - 1);  // binary, unknown
         }

@@ -1,5 +1,8 @@
 #include "fuzz/FuzzSupport.h"
 
+#include "presets/PresetFileDialogs.h"
+#include "presets/PresetManager.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -24,9 +27,22 @@ TarnoAudioAudioProcessor& makeProcessor()
     return *new TarnoAudioAudioProcessor();
 }
 
+// A missing preset file opens the load dialog: here it closes at once, cancelled.
+struct CancellingDialogs : tarnoaudio::PresetFileDialogs
+{
+    void open (const Request&, Callback onClosed) override { onClosed ({}); }
+};
+
 TarnoAudioAudioProcessor& processor()
 {
-    static auto& instance = makeProcessor();
+    static auto& instance = [] () -> TarnoAudioAudioProcessor& {
+        auto& p = makeProcessor();
+
+        if (auto* presets = p.getPresetManager())
+            presets->setFileDialogs (std::make_unique<CancellingDialogs>());
+
+        return p;
+    }();
     return instance;
 }
 
