@@ -21,7 +21,6 @@ public:
 protected:
     void prepareInternal (const juce::dsp::ProcessSpec& spec) override;
     void processInternal (juce::AudioBuffer<float>& buffer) noexcept override;
-    void processDryPath (juce::AudioBuffer<float>&) noexcept override {}
 
 private:
     static constexpr int maxChannels = 2;

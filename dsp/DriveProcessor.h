@@ -18,12 +18,9 @@ public:
     /** Drive in percent, 0 to 100; sets every drive-dependent value. */
     void setDrive (float percent) noexcept;
 
-    float getDriveAmount() const noexcept { return amount; }
-
 protected:
     void prepareInternal (const juce::dsp::ProcessSpec& spec) override;
     void processInternal (juce::AudioBuffer<float>& buffer) noexcept override;
-    void processDryPath (juce::AudioBuffer<float>&) noexcept override {}
 
 private:
     static constexpr int maxChannels = 2;

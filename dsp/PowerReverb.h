@@ -42,7 +42,6 @@ public:
 protected:
     void prepareInternal (const juce::dsp::ProcessSpec& spec) override;
     void processInternal (juce::AudioBuffer<float>& buffer) noexcept override;
-    void processDryPath (juce::AudioBuffer<float>&) noexcept override {}
 
 private:
     using LaneArray = std::array<float, numLines>;

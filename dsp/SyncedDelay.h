@@ -55,7 +55,6 @@ public:
 protected:
     void prepareInternal (const juce::dsp::ProcessSpec& spec) override;
     void processInternal (juce::AudioBuffer<float>& buffer) noexcept override;
-    void processDryPath (juce::AudioBuffer<float>&) noexcept override {}
 
 private:
     using Line = juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Thiran>;

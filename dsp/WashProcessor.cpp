@@ -52,12 +52,11 @@ void WashProcessor::prepareInternal (const juce::dsp::ProcessSpec& spec)
 
     delayLevel.prepare (spec);
 
-    // The working copies never grow on the audio thread for blocks up to
-    // the announced size.
+    // The working copies never grow on the audio thread: blocks reach this
+    // stage in slices of at most the prepared size.
     const auto channels = juce::jmax (2, (int) spec.numChannels);
-    const auto samples = juce::jmax (1, (int) spec.maximumBlockSize);
-    delayCopy.setSize (channels, samples, false, false, true);
-    reverbCopy.setSize (channels, samples, false, false, true);
+    delayCopy.setSize (channels, getMaximumSliceSize(), false, false, true);
+    reverbCopy.setSize (channels, getMaximumSliceSize(), false, false, true);
 }
 
 void WashProcessor::copyInto (juce::AudioBuffer<float>& copy, const juce::AudioBuffer<float>& send) noexcept
