@@ -79,7 +79,7 @@ TEST (WashProcessor, SwitchingTheReverbBackOnFadesIn)
     juce::AudioBuffer<float> buffer (2, 48);
     buffer.clear();
     stagetest::run (wash, buffer);
-    EXPECT_LT (buffer.getMagnitude (0, 0, 48), 0.01f);
+    EXPECT_LT (buffer.getMagnitude (0, 0, 48), 0.001f);
 }
 
 class WashLayouts : public testing::TestWithParam<int> {};
