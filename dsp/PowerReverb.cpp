@@ -270,9 +270,13 @@ void PowerReverb::scatter (const ChunkMatrix& feed, int numSamples) noexcept
     }
 }
 
-void PowerReverb::runLines (LineBank& lanes, const ChunkMatrix& taps, ChunkMatrix& feed,
+void PowerReverb::runLines (LineBank& bankToRun, const ChunkMatrix& taps, ChunkMatrix& feed,
                             float* left, float* right, int numSamples) noexcept
 {
+    // A local copy cannot alias the matrices, so the lane loop needs no
+    // run-time overlap checks.
+    auto lanes = bankToRun;
+
     for (size_t i = 0; i < (size_t) numSamples; ++i)
     {
         const auto xl = left[i];
@@ -308,4 +312,6 @@ void PowerReverb::runLines (LineBank& lanes, const ChunkMatrix& taps, ChunkMatri
         if (right != nullptr)
             right[i] = sumRight;
     }
+
+    bankToRun = lanes;
 }
