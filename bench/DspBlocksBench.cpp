@@ -99,10 +99,10 @@ void compressor (benchmark::State& state)
     runStage (state, comp);
 }
 
-void levelFollower (benchmark::State& state)
+/** Runs one follower step per sample of each channel of a block of rectified noise. */
+template <typename Step>
+void runFollower (benchmark::State& state, Step&& step)
 {
-    LevelFollower follower;
-    follower.prepare ({ sampleRate, (juce::uint32) blockSize, (juce::uint32) numChannels });
     const auto noise = makeNoise();
 
     for (auto _ : state)
@@ -112,7 +112,7 @@ void levelFollower (benchmark::State& state)
             const auto* in = noise.getReadPointer (ch);
             float last = 0.0f;
             for (int i = 0; i < blockSize; ++i)
-                last = follower.process (std::abs (in[i]), ch);
+                last = step (std::abs (in[i]), ch);
 
             benchmark::DoNotOptimize (last);
         }
@@ -121,28 +121,20 @@ void levelFollower (benchmark::State& state)
     reportPerSample (state);
 }
 
+void levelFollower (benchmark::State& state)
+{
+    LevelFollower follower;
+    follower.prepare ({ sampleRate, (juce::uint32) blockSize, (juce::uint32) numChannels });
+    runFollower (state, [&] (float x, int ch) { return follower.process (x, ch); });
+}
+
+// One signal, as the compressor uses it; the two passes stand for two channels' cost.
 void envelopeFollower (benchmark::State& state)
 {
     EnvelopeFollower follower;
     follower.setHoldTime (10.0f);
     follower.prepare ({ sampleRate, (juce::uint32) blockSize, (juce::uint32) numChannels });
-    const auto noise = makeNoise();
-
-    for (auto _ : state)
-    {
-        // One signal, as the compressor uses it; two passes stand for the two channels' cost.
-        for (int ch = 0; ch < numChannels; ++ch)
-        {
-            const auto* in = noise.getReadPointer (ch);
-            float last = 0.0f;
-            for (int i = 0; i < blockSize; ++i)
-                last = follower.processSample (std::abs (in[i]));
-
-            benchmark::DoNotOptimize (last);
-        }
-    }
-
-    reportPerSample (state);
+    runFollower (state, [&] (float x, int) { return follower.processSample (x); });
 }
 
 } // namespace

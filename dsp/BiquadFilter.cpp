@@ -87,14 +87,28 @@ BiquadFilter::Coefficients BiquadFilter::design (double f) const noexcept
 
         case secondOrderHighPass:
         {
-            const auto v = std::sin (w) * ((float) (1.0 / q) * 0.5f);
-            const auto beta = 0.5f * (1.0f - v) / (1.0f + v);
-            const auto gamma = (0.5f + beta) * std::cos (w);
-            const auto sum = 0.5f + beta + gamma;
-            c.b1 = -sum;
-            c.b0 = c.b2 = sum * 0.5f;
-            c.a1 = -2.0f * gamma;
-            c.a2 = 2.0f * beta;
+            const auto highPass = [&] (auto wT)
+            {
+                using T = decltype (wT);
+                const auto v = std::sin (wT) * (static_cast<T> (1.0 / q) * T (0.5));
+                const auto beta = T (0.5) * (T (1) - v) / (T (1) + v);
+                const auto gamma = (T (0.5) + beta) * std::cos (wT);
+                const auto sum = T (0.5) + beta + gamma;
+                c.b1 = -sum;
+                c.b0 = c.b2 = sum * T (0.5);
+                c.a1 = T (-2) * gamma;
+                c.a2 = T (2) * beta;
+            };
+
+            // Below this, cosf cannot resolve the poles' distance from the unit circle:
+            // at 384 kHz a 20 Hz corner would be off by most of a dB, 5 Hz unstable.
+            constexpr double lowestSinglePrecisionOmega = 0.003;
+
+            if (omega < lowestSinglePrecisionOmega)
+                highPass (omega);
+            else
+                highPass (w);
+
             break;
         }
 
