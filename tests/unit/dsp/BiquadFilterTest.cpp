@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 namespace
@@ -147,6 +148,61 @@ TEST (BiquadFilter, LowCornersHoldAtHighRates)
                                                                   fs, corner, 1, 1.0, 2.0);
             EXPECT_NEAR (measured, toDb (0.707), 0.01) << corner << " Hz at " << fs;
         }
+}
+
+std::vector<float> impulseResponse (tarnoaudio::MixableEffectBase& filter, int length)
+{
+    std::vector<float> response ((size_t) length, 0.0f);
+    response[0] = 1.0f;
+    float* channels[] = { response.data() };
+    filter.process (channels, 1, length);
+    return response;
+}
+
+// A second-order design's feedback must not linger in a first-order one set after it.
+TEST (BiquadFilter, FirstOrderDesignsForgetSecondOrderTerms)
+{
+    const std::pair<BiquadFilter::Type, BiquadFilter::Type> switches[] {
+        { BiquadFilter::matchedSecondOrderLowPass, BiquadFilter::matchedFirstOrderLowPass },
+        { BiquadFilter::secondOrderHighPass, BiquadFilter::firstOrderHighPass },
+        { BiquadFilter::lowShelf, BiquadFilter::firstOrderLowPass },
+    };
+
+    for (const auto& [before, after] : switches)
+    {
+        BiquadFilter switched, fresh;
+        switched.setType (before);
+        switched.setFrequency (3000.0f);
+        switched.setGainDecibels (6.0f);
+        prepareFilter (switched, 48000.0);
+        switched.setType (after);
+        switched.updateCoefficients();
+        prepareFilter (switched, 48000.0); // clears the history
+
+        fresh.setType (after);
+        fresh.setFrequency (3000.0f);
+        fresh.setGainDecibels (6.0f);
+        prepareFilter (fresh, 48000.0);
+
+        EXPECT_EQ (impulseResponse (switched, 256), impulseResponse (fresh, 256)) << before << " -> " << after;
+    }
+
+    // The same through a cascade whose order drops from 2 to 1; and a fresh cascade's
+    // unused stages are silent from the start instead of fading out.
+    HighOrderFilter dropped, single;
+    for (auto* f : { &dropped, &single })
+    {
+        f->setType (HighOrderFilter::lowPass);
+        f->setFrequency (2000.0);
+    }
+
+    dropped.setOrder (2);
+    prepareFilter (dropped, 48000.0);
+    dropped.setOrder (1);
+    prepareFilter (dropped, 48000.0);
+    single.setOrder (1);
+    prepareFilter (single, 48000.0);
+    EXPECT_EQ (impulseResponse (dropped, 256), impulseResponse (single, 256));
 }
 
 TEST (BiquadFilter, NewFilterPassesTheSignalBitForBit)
