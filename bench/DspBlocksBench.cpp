@@ -92,7 +92,7 @@ void highOrderFilter (benchmark::State& state)
 void compressor (benchmark::State& state)
 {
     Compressor comp;
-    comp.setThreshold (-24.0f);
+    comp.setThreshold ((float) state.range (1));
     comp.setRatio (4.0f);
     comp.setHoldTime (10.0f);
     comp.setEnvelopeMode (state.range (0) == 0 ? Compressor::EnvelopeMode::gain : Compressor::EnvelopeMode::level);
@@ -143,7 +143,8 @@ BENCHMARK (gainStage);
 BENCHMARK (gainStageMixed);
 BENCHMARK (biquad)->ArgName ("type")->Arg (BiquadFilter::secondOrderHighPass)->Arg (BiquadFilter::matchedPeak)->Arg (BiquadFilter::lowShelf);
 BENCHMARK (highOrderFilter)->ArgName ("order")->Arg (2)->Arg (4)->Arg (12);
-BENCHMARK (compressor)->ArgName ("levelMode")->Arg (0)->Arg (1);
+// Noise peaking at -12 dBFS: compressed most of the time at -24 dB, never at 0 dB.
+BENCHMARK (compressor)->ArgNames ({ "levelMode", "thresholdDb" })->ArgsProduct ({ { 0, 1 }, { -24, 0 } });
 BENCHMARK (levelFollower);
 BENCHMARK (envelopeFollower);
 
