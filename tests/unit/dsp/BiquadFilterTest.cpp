@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <utility>
 #include <vector>
@@ -203,6 +204,21 @@ TEST (BiquadFilter, FirstOrderDesignsForgetSecondOrderTerms)
     single.setOrder (1);
     prepareFilter (single, 48000.0);
     EXPECT_EQ (impulseResponse (dropped, 256), impulseResponse (single, 256));
+}
+
+// A host's rate and block size are outside input: a bad prepare keeps the last good rate.
+TEST (BiquadFilter, BadHostValuesKeepThePreviousRate)
+{
+    BiquadFilter filter;
+    filter.setType (BiquadFilter::matchedSecondOrderLowPass);
+    filter.setFrequency (4500.0f);
+    filter.prepare ({ 48000.0, 512, 2 });
+    filter.prepare ({ 0.0, 0, 2 });
+    filter.prepare ({ std::numeric_limits<double>::quiet_NaN(), 0, 2 });
+    filter.prepare ({ -44100.0, std::numeric_limits<juce::uint32>::max(), 2 });
+
+    EXPECT_EQ (filter.getSampleRate(), 48000.0);
+    EXPECT_NEAR (gainOf (filter, 48000.0, 4500.0), toDb (0.707), 0.05);
 }
 
 TEST (BiquadFilter, NewFilterPassesTheSignalBitForBit)
