@@ -87,14 +87,28 @@ BiquadFilter::Coefficients BiquadFilter::design (double f) const noexcept
 
         case secondOrderHighPass:
         {
-            const auto v = std::sin (w) * ((float) (1.0 / q) * 0.5f);
-            const auto beta = 0.5f * (1.0f - v) / (1.0f + v);
-            const auto gamma = (0.5f + beta) * std::cos (w);
-            const auto sum = 0.5f + beta + gamma;
-            c.b1 = -sum;
-            c.b0 = c.b2 = sum * 0.5f;
-            c.a1 = -2.0f * gamma;
-            c.a2 = 2.0f * beta;
+            const auto highPass = [&] (auto wT)
+            {
+                using T = decltype (wT);
+                const auto v = std::sin (wT) * (static_cast<T> (1.0 / q) * T (0.5));
+                const auto beta = T (0.5) * (T (1) - v) / (T (1) + v);
+                const auto gamma = (T (0.5) + beta) * std::cos (wT);
+                const auto sum = T (0.5) + beta + gamma;
+                c.b1 = -sum;
+                c.b0 = c.b2 = sum * T (0.5);
+                c.a1 = T (-2) * gamma;
+                c.a2 = T (2) * beta;
+            };
+
+            // Below this, cosf cannot resolve the poles' distance from the unit circle:
+            // at 384 kHz a 20 Hz corner would be off by most of a dB, 5 Hz unstable.
+            constexpr double lowestSinglePrecisionOmega = 0.003;
+
+            if (omega < lowestSinglePrecisionOmega)
+                highPass (omega);
+            else
+                highPass (w);
+
             break;
         }
 
@@ -211,32 +225,41 @@ void BiquadFilter::prepareInternal (const juce::dsp::ProcessSpec& spec)
     history.fill (History());
 }
 
+template <int numChannels>
+void BiquadFilter::filterBlock (const Coefficients& c, History* histories, float* const* channels, int numSamples) noexcept
+{
+    std::array<History, (size_t) numChannels> h;
+    std::copy (histories, histories + numChannels, h.begin());
+
+    // Both channels in one pass: two independent recursions keep the pipeline busy.
+    // First-order designs carry b2 = 0, so one form serves every design.
+    for (int i = 0; i < numSamples; ++i)
+    {
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            auto& s = h[(size_t) ch];
+            const auto x = (double) channels[ch][i];
+            const auto y = c.b1 * s.x1 + c.b0 * x + c.b2 * s.x2 - c.a1 * s.y1 - c.a2 * s.y2;
+            channels[ch][i] = (float) y;
+            s.y2 = s.y1;
+            s.y1 = y;
+            s.x2 = s.x1;
+            s.x1 = x;
+        }
+    }
+
+    std::copy (h.begin(), h.end(), histories);
+}
+
 void BiquadFilter::processInternal (juce::AudioBuffer<float>& buffer) noexcept
 {
     jassert (buffer.getNumChannels() <= (int) history.size());
-    const auto numChannels = std::min (buffer.getNumChannels(), (int) history.size());
-    const auto numSamples = buffer.getNumSamples();
-    const auto c = coeffs;
+    auto* const* channels = buffer.getArrayOfWritePointers();
 
-    // First-order designs carry b2 = 0, so one form serves every design.
-    for (int ch = 0; ch < numChannels; ++ch)
-    {
-        auto* data = buffer.getWritePointer (ch);
-        auto h = history[(size_t) ch];
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const auto x = (double) data[i];
-            const auto y = c.b1 * h.x1 + c.b0 * x + c.b2 * h.x2 - c.a1 * h.y1 - c.a2 * h.y2;
-            data[i] = (float) y;
-            h.y2 = h.y1;
-            h.y1 = y;
-            h.x2 = h.x1;
-            h.x1 = x;
-        }
-
-        history[(size_t) ch] = h;
-    }
+    if (buffer.getNumChannels() >= 2)
+        filterBlock<2> (coeffs, history.data(), channels, buffer.getNumSamples());
+    else if (buffer.getNumChannels() == 1)
+        filterBlock<1> (coeffs, history.data(), channels, buffer.getNumSamples());
 }
 
 float BiquadFilter::processSample (float sample, int channel) noexcept

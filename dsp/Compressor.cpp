@@ -97,8 +97,12 @@ void Compressor::processInternal (juce::AudioBuffer<float>& buffer) noexcept
         for (int i = 0; i < numSamples; ++i)
             peaks[(size_t) i] = envelope.processSample (peaks[(size_t) i]);
 
+    // Peaks safely below the knee give no reduction: skip their logarithm. The margin
+    // (1e-4 dB) dwarfs the rounding of the level, so the result is the same.
+    const auto quietBelow = kneeWidth >= 0.0f ? std::pow (10.0f, 0.05f * lowerKneeBound) * (1.0f - 1.0e-5f) : 0.0f;
+
     for (int i = 0; i < numSamples; ++i)
-        gains[(size_t) i] = computeGain (peaks[(size_t) i]);
+        gains[(size_t) i] = peaks[(size_t) i] < quietBelow ? 0.0f : computeGain (peaks[(size_t) i]);
 
     // The follower sees the reduction as a positive amount: attack while it grows.
     if (envelopeMode == EnvelopeMode::gain)
@@ -107,18 +111,27 @@ void Compressor::processInternal (juce::AudioBuffer<float>& buffer) noexcept
 
     gainReduction.store (gains[(size_t) numSamples - 1], std::memory_order_relaxed);
 
+    auto anySilenced = false;
+
     for (int i = 0; i < numSamples; ++i)
-        gains[(size_t) i] = gains[(size_t) i] > gainFloor ? std::pow (10.0f, 0.05f * gains[(size_t) i]) : 0.0f;
+    {
+        auto& g = gains[(size_t) i];
+        anySilenced = anySilenced || g <= gainFloor;
+        g = g > gainFloor ? (g == 0.0f ? 1.0f : std::pow (10.0f, 0.05f * g)) : 0.0f;
+    }
 
     if (buffer.hasBeenCleared())
         return;
 
-    // A gain of exactly 1 leaves a sample bit for bit; 0 silences it.
+    // A gain of exactly 1 leaves a sample bit for bit; at the floor the sample is set to 0.
     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
     {
         auto* data = buffer.getWritePointer (ch);
+        juce::FloatVectorOperations::multiply (data, gains.data(), numSamples);
 
-        for (int i = 0; i < numSamples; ++i)
-            data[i] = gains[(size_t) i] == 0.0f ? 0.0f : data[i] * gains[(size_t) i];
+        if (anySilenced)
+            for (int i = 0; i < numSamples; ++i)
+                if (gains[(size_t) i] == 0.0f)
+                    data[i] = 0.0f;
     }
 }

@@ -80,6 +80,12 @@ void HighOrderFilter::prepareInternal (const juce::dsp::ProcessSpec& spec)
         stage.prepare (spec);
 
     updateStages();
+
+    // A first prepare starts every stage fully wet, so the stages the order leaves out
+    // would fade out through their starting design (a 20 Hz low-pass) for 35 ms.
+    // Preparing again lands each stage on its level at once.
+    for (auto& stage : stages)
+        stage.prepare (spec);
 }
 
 void HighOrderFilter::processInternal (juce::AudioBuffer<float>& buffer) noexcept

@@ -10,7 +10,8 @@
 
     Setters store their value and, when it changed, reconfigure the stages
     (updateStages). Orders above 12 are refused by assertion and clamped; an
-    order of 0 passes the signal.
+    order of 0 passes the signal. After prepare the stages the order leaves
+    out are already off; later order changes fade stages in and out.
 */
 class HighOrderFilter : public tarnoaudio::MixableEffectBase
 {

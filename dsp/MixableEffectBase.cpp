@@ -10,6 +10,7 @@ namespace
 {
     constexpr float silenceDb = -100.0f;
     constexpr juce::uint32 fallbackBlockSize = 512;
+    constexpr juce::uint32 largestBlockSize = 65536;
 }
 
 float MixableEffectBase::wetGainForLevel (float levelDb) noexcept
@@ -41,8 +42,11 @@ void MixableEffectBase::prepare (const juce::dsp::ProcessSpec& spec)
     if (! (std::isfinite (spec.sampleRate) && spec.sampleRate > 0.0))
         safeSpec.sampleRate = sampleRate;
 
+    // A host's block size is outside input: longer blocks run in slices anyway.
     if (safeSpec.maximumBlockSize == 0)
         safeSpec.maximumBlockSize = fallbackBlockSize;
+
+    safeSpec.maximumBlockSize = std::min (safeSpec.maximumBlockSize, largestBlockSize);
 
     // Smoothers made by the first prepare start fully wet, whatever was set before.
     if (! prepared)

@@ -48,7 +48,8 @@ public:
 
     /** Sizes every buffer and smoother, stores the rate and calls prepareInternal.
         A non-positive or non-finite rate keeps the previous one; a maximum
-        block of 0 is taken as 512. */
+        block of 0 is taken as 512, one above 65536 as 65536. Subclasses
+        receive the specification so corrected. */
     void prepare (const juce::dsp::ProcessSpec& spec);
 
     /** Processes one block in place. Channels beyond the prepared count are
@@ -58,9 +59,11 @@ public:
     /** Processes one sample of channel 0 or 1 with that channel's own level. */
     float processSampleMixed (float sample, int channel) noexcept;
 
+    /** The rate of the last prepare (48 kHz before it). */
     double getSampleRate() const noexcept  { return sampleRate; }
 
-    /** The wet gain of a level in dB: 10^(dB / 20), and 0 at or below -100 dB. */
+    /** The gain of a level in dB, as the mix uses it: powf (10, dB * 0.05),
+        and 0 at or below -100 dB. */
     static float wetGainForLevel (float levelDb) noexcept;
 
 protected:
@@ -82,9 +85,6 @@ protected:
     /** Where the slice handed to the hooks starts within the block given to
         process; stages that read a second signal (a key) offset it by this. */
     int getSliceStart() const noexcept     { return sliceStart; }
-
-    /** The largest number of samples a hook is ever given after prepare. */
-    int getMaximumSliceSize() const noexcept { return dryBuffer.getNumSamples(); }
 
 private:
     static constexpr int numSmoothers = 2;

@@ -61,11 +61,12 @@ std::unique_ptr<tarnoaudio::MixableEffectBase> makeCompressor()
 class AllocationFree : public testing::TestWithParam<StageCase> {};
 
 // After prepare, no block size from 1 to 4096 (eight times the announced one)
-// allocates, in any regime: fully wet, ramping, mixed, off and back on.
+// allocates, in any regime: fully wet, ramping, mixed, off and back on. The
+// prepare announces one channel: stereo blocks must still find their state.
 TEST_P (AllocationFree, ProcessAllocatesNothingAfterPrepare)
 {
     auto stage = GetParam().make();
-    stage->prepare ({ 48000.0, (juce::uint32) announcedBlock, 2 });
+    stage->prepare ({ 48000.0, (juce::uint32) announcedBlock, 1 });
 
     juce::AudioBuffer<float> buffer (2, largestBlock);
     juce::AudioBuffer<float> key (2, largestBlock);

@@ -6,7 +6,9 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 namespace
@@ -90,6 +92,8 @@ TEST_P (FilterMagnitude, SteadySinesMatchTheAnalyticResponse)
         { BiquadFilter::matchedPeak, 360, 0.8, -7, 360, -7.0, 0.01 },
         { BiquadFilter::matchedPeak, 360, 0.8, -7, 720, toDb (analogPeak (2.0, -7, 0.8)), 0.05 },
         { BiquadFilter::matchedPeak, 1000, q, 0, 3000, 0.0, 0.001 },
+        { BiquadFilter::matchedPeak, 1000, q, -100, 1000, -100.0, 0.1 },
+        { BiquadFilter::matchedPeak, 1000, q, -140, 1000, -100.0, 0.1 },
         { BiquadFilter::matchedFirstOrderLowPass, 20000, q, 0, 0, 0.0, 0.01 },
         { BiquadFilter::matchedFirstOrderLowPass, 20000, q, 0, -1, toDb (analogFirstOrderLowPass (nyquist / topCorner)), 0.01 },
         { BiquadFilter::matchedFirstOrderLowPass, 1000, q, 0, 1000, toDb (std::sqrt (0.5)), 0.05 },
@@ -129,6 +133,93 @@ TEST_P (FilterMagnitude, SteadySinesMatchTheAnalyticResponse)
 }
 
 INSTANTIATE_TEST_SUITE_P (Rates, FilterMagnitude, testing::Values (44100.0, 48000.0, 96000.0, 192000.0));
+
+// Low corners at high rates: the high-pass must still be 3 dB down at its corner.
+TEST (BiquadFilter, LowCornersHoldAtHighRates)
+{
+    for (auto fs : { 192000.0, 384000.0 })
+        for (auto corner : { 5.0, 20.0, 30.0 })
+        {
+            BiquadFilter filter;
+            filter.setType (BiquadFilter::secondOrderHighPass);
+            filter.setFrequency ((float) corner);
+            prepareFilter (filter, fs);
+
+            const auto measured = testsupport::measureToneGainDb ([&] (float* const* ch, int n, int len) { filter.process (ch, n, len); },
+                                                                  fs, corner, 1, 1.0, 2.0);
+            EXPECT_NEAR (measured, toDb (0.707), 0.01) << corner << " Hz at " << fs;
+        }
+}
+
+std::vector<float> impulseResponse (tarnoaudio::MixableEffectBase& filter, int length)
+{
+    std::vector<float> response ((size_t) length, 0.0f);
+    response[0] = 1.0f;
+    float* channels[] = { response.data() };
+    filter.process (channels, 1, length);
+    return response;
+}
+
+// A second-order design's feedback must not linger in a first-order one set after it.
+TEST (BiquadFilter, FirstOrderDesignsForgetSecondOrderTerms)
+{
+    const std::pair<BiquadFilter::Type, BiquadFilter::Type> switches[] {
+        { BiquadFilter::matchedSecondOrderLowPass, BiquadFilter::matchedFirstOrderLowPass },
+        { BiquadFilter::secondOrderHighPass, BiquadFilter::firstOrderHighPass },
+        { BiquadFilter::lowShelf, BiquadFilter::firstOrderLowPass },
+    };
+
+    for (const auto& [before, after] : switches)
+    {
+        BiquadFilter switched, fresh;
+        switched.setType (before);
+        switched.setFrequency (3000.0f);
+        switched.setGainDecibels (6.0f);
+        prepareFilter (switched, 48000.0);
+        switched.setType (after);
+        switched.updateCoefficients();
+        prepareFilter (switched, 48000.0); // clears the history
+
+        fresh.setType (after);
+        fresh.setFrequency (3000.0f);
+        fresh.setGainDecibels (6.0f);
+        prepareFilter (fresh, 48000.0);
+
+        EXPECT_EQ (impulseResponse (switched, 256), impulseResponse (fresh, 256)) << before << " -> " << after;
+    }
+
+    // The same through a cascade whose order drops from 2 to 1; and a fresh cascade's
+    // unused stages are silent from the start instead of fading out.
+    HighOrderFilter dropped, single;
+    for (auto* f : { &dropped, &single })
+    {
+        f->setType (HighOrderFilter::lowPass);
+        f->setFrequency (2000.0);
+    }
+
+    dropped.setOrder (2);
+    prepareFilter (dropped, 48000.0);
+    dropped.setOrder (1);
+    prepareFilter (dropped, 48000.0);
+    single.setOrder (1);
+    prepareFilter (single, 48000.0);
+    EXPECT_EQ (impulseResponse (dropped, 256), impulseResponse (single, 256));
+}
+
+// A host's rate and block size are outside input: a bad prepare keeps the last good rate.
+TEST (BiquadFilter, BadHostValuesKeepThePreviousRate)
+{
+    BiquadFilter filter;
+    filter.setType (BiquadFilter::matchedSecondOrderLowPass);
+    filter.setFrequency (4500.0f);
+    filter.prepare ({ 48000.0, 512, 2 });
+    filter.prepare ({ 0.0, 0, 2 });
+    filter.prepare ({ std::numeric_limits<double>::quiet_NaN(), 0, 2 });
+    filter.prepare ({ -44100.0, std::numeric_limits<juce::uint32>::max(), 2 });
+
+    EXPECT_EQ (filter.getSampleRate(), 48000.0);
+    EXPECT_NEAR (gainOf (filter, 48000.0, 4500.0), toDb (0.707), 0.05);
+}
 
 TEST (BiquadFilter, NewFilterPassesTheSignalBitForBit)
 {
@@ -233,7 +324,7 @@ TEST (BiquadFilter, EveryImpulseResponseIsFiniteAndDecays)
 
     for (auto fs : { 8000.0, 44100.0, 96000.0, 384000.0 })
         for (auto type : types)
-            for (auto share : { 20.0 / fs, 200.0 / fs, 0.05, 0.25, 0.4, 0.45, 0.5, 0.9 })
+            for (auto share : { 0.0, 20.0 / fs, 200.0 / fs, 0.05, 0.25, 0.4, 0.45, 0.5, 0.9 })
                 for (auto q : { 0.3, 0.707, 5.0 })
                     for (auto gainDb : { -150.0, -100.0, -48.0, 0.0, 24.0 })
                     {
@@ -281,34 +372,44 @@ TEST (BiquadFilter, SettersNeverClearTheHistory)
 
 class CascadeCorner : public testing::TestWithParam<int> {};
 
+// The Butterworth magnitude of order n: 1 / sqrt (1 + u^2n) for the low-pass, u -> 1/u for the high-pass.
+double butterworthDb (double u, int order, bool lowPass)
+{
+    return toDb (1.0 / std::sqrt (1.0 + std::pow (lowPass ? u : 1.0 / u, 2.0 * order)));
+}
+
 TEST_P (CascadeCorner, ButterworthCascadeIsThreeDecibelsDownAtTheCorner)
 {
     const auto order = GetParam();
 
-    for (auto fs : { 44100.0, 48000.0, 96000.0 })
-    {
-        HighOrderFilter highPass;
-        highPass.setType (HighOrderFilter::highPass);
-        highPass.setFrequency (200.0);
-        highPass.setOrder (order);
-        prepareFilter (highPass, fs);
-        EXPECT_NEAR (gainOf (highPass, fs, 200.0), toDb (std::sqrt (0.5)), 0.01) << "high-pass order " << order << " at " << fs;
-        EXPECT_NEAR (gainOf (highPass, fs, 5000.0), 0.0, 0.01) << "high-pass order " << order << " at " << fs;
+    struct Probe { HighOrderFilter::Type type; double corner, frequency, toleranceDb; };
+    const Probe probes[] {
+        { HighOrderFilter::highPass, 200.0, 200.0, 0.01 },
+        { HighOrderFilter::highPass, 200.0, 150.0, 0.02 },
+        { HighOrderFilter::highPass, 200.0, 5000.0, 0.01 },
+        { HighOrderFilter::lowPass, 1000.0, 1000.0, 0.05 },
+        { HighOrderFilter::lowPass, 1000.0, 0.0, 0.01 },
+        { HighOrderFilter::lowPass, 1000.0, 2000.0, 0.1 },
+    };
 
-        HighOrderFilter lowPass;
-        lowPass.setType (HighOrderFilter::lowPass);
-        lowPass.setFrequency (1000.0);
-        lowPass.setOrder (order);
-        prepareFilter (lowPass, fs);
-        EXPECT_NEAR (gainOf (lowPass, fs, 1000.0), toDb (std::sqrt (0.5)), 0.05) << "low-pass order " << order << " at " << fs;
-        EXPECT_NEAR (gainOf (lowPass, fs, 0.0), 0.0, 0.01) << "low-pass order " << order << " at " << fs;
-        // The Butterworth magnitude, 1 / sqrt (1 + u^2n), one octave above the corner.
-        EXPECT_NEAR (gainOf (lowPass, fs, 2000.0), toDb (1.0 / std::sqrt (1.0 + std::pow (2.0, 2.0 * order))), 0.1)
-            << "low-pass order " << order << " at " << fs;
-    }
+    for (auto fs : { 44100.0, 48000.0, 96000.0 })
+        for (const auto& p : probes)
+        {
+            HighOrderFilter filter;
+            filter.setType (p.type);
+            filter.setFrequency (p.corner);
+            filter.setOrder (order);
+            prepareFilter (filter, fs);
+
+            // The high-pass stages are bilinear designs: compare at the pre-warped frequency.
+            const auto isLowPass = p.type == HighOrderFilter::lowPass;
+            const auto u = isLowPass ? p.frequency / p.corner : warped (p.frequency, p.corner, fs);
+            EXPECT_NEAR (gainOf (filter, fs, p.frequency), butterworthDb (u, order, isLowPass), p.toleranceDb)
+                << (isLowPass ? "low" : "high") << "-pass order " << order << " at " << p.frequency << " Hz, fs " << fs;
+        }
 }
 
-INSTANTIATE_TEST_SUITE_P (Orders, CascadeCorner, testing::Range (1, 7));
+INSTANTIATE_TEST_SUITE_P (Orders, CascadeCorner, testing::Range (1, HighOrderFilter::maxOrder + 1));
 
 TEST (HighOrderFilter, StagesFollowTheOrder)
 {
