@@ -1,20 +1,25 @@
 #pragma once
 
+#include "support/AllocationCounter.h"
+
 #include <cstddef>
 
-/** Counts, on the thread that arms it, heap allocations (through a
-    replacement global operator new) and blocking mutex locks (through an
-    interposed pthread_mutex_lock) while it is armed. Link
-    RealtimeGuard.cpp into a test executable to use it. */
+/** Counts, on the thread that arms it, heap allocations (through the
+    AllocationCounter's replacement operator new) and blocking mutex locks
+    (through an interposed pthread_mutex_lock) while it lives. Link
+    RealtimeGuard.cpp and AllocationCounter.cpp into a test executable. */
 class RealtimeGuard
 {
 public:
     RealtimeGuard() noexcept;
     ~RealtimeGuard() noexcept;
 
-    std::size_t getAllocations() const noexcept;
+    std::size_t getAllocations() const noexcept { return allocations.getCount(); }
     std::size_t getLocks() const noexcept;
 
     RealtimeGuard (const RealtimeGuard&) = delete;
     RealtimeGuard& operator= (const RealtimeGuard&) = delete;
+
+private:
+    AllocationCounter::ScopedCount allocations;
 };
