@@ -8,7 +8,8 @@ get_target_property(TB_VST3_BUNDLE TulmoBrakon_VST3 JUCE_PLUGIN_ARTEFACT_FILE)
 get_target_property(TB_LV2_BUNDLE TulmoBrakon_LV2 JUCE_PLUGIN_ARTEFACT_FILE)
 
 file(GLOB TB_HOST_TEST_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/host/*.cpp")
-add_executable(tb_host_tests ${TB_HOST_TEST_SOURCES})
+add_executable(tb_host_tests ${TB_HOST_TEST_SOURCES} tests/support/TestSignals.cpp)
+target_include_directories(tb_host_tests PRIVATE "${CMAKE_SOURCE_DIR}/tests")
 target_link_libraries(tb_host_tests PRIVATE tb_host GTest::gtest)
 target_compile_definitions(tb_host_tests PRIVATE
     TB_VST3_BUNDLE="${TB_VST3_BUNDLE}"

@@ -113,7 +113,9 @@ bool HostedPlugin::prepare (const juce::AudioProcessor::BusesLayout& layout, dou
     if (blockSize <= 0 || ! instance->setBusesLayout (layout))
         return false;
 
-    instance->setRateAndBufferSizeDetails (sampleRate, blockSize);
+    // No setRateAndBufferSizeDetails first: JUCE's VST3 host skips a prepare
+    // whose rate and block size it already holds, and the plug-in would stay
+    // set up for the old block size.
     instance->prepareToPlay (sampleRate, blockSize);
     preparedBlockSize = blockSize;
     return true;
