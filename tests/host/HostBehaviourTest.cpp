@@ -32,47 +32,11 @@ std::unique_ptr<HostedPlugin> loadVst3 (double rate, int block)
     return plugin;
 }
 
-void automateRandomParameter (juce::AudioProcessor& processor, juce::Random& random)
-{
-    const auto& parameters = processor.getParameters();
-    parameters[random.nextInt (parameters.size())]->setValueNotifyingHost (random.nextFloat());
-}
-
-/** Plays a signal in blocks of `blockSize` straight into the instance, with
-    random automation every 32 samples; the index of the first block holding a
-    NaN, an infinity or a subnormal, or -1. */
 int play (juce::AudioPluginInstance& instance, Signal signal, double rate, int blockSize, double seconds, int seed)
 {
-    const auto numChannels = juce::jmax (instance.getTotalNumInputChannels(), instance.getTotalNumOutputChannels());
-    const auto numSamples = static_cast<int> (seconds * rate);
-    std::vector<std::vector<float>> input;
-
-    for (int ch = 0; ch < numChannels; ++ch)
-        input.push_back (testsignals::makeSignal (signal, rate, numSamples, ch));
-
-    juce::AudioBuffer<float> buffer (numChannels, blockSize);
     juce::MidiBuffer midi;
-    juce::Random random (seed);
-    int untilAutomation = 0;
-
-    for (int start = 0, block = 0; start < numSamples; start += blockSize, ++block)
-    {
-        const auto n = juce::jmin (blockSize, numSamples - start);
-        buffer.setSize (numChannels, n, false, false, true);
-
-        for (int ch = 0; ch < numChannels; ++ch)
-            buffer.copyFrom (ch, 0, input[static_cast<size_t> (ch)].data() + start, n);
-
-        for (untilAutomation -= n; untilAutomation < 0; untilAutomation += 32)
-            automateRandomParameter (instance, random);
-
-        instance.processBlock (buffer, midi);
-
-        if (testsignals::findBadSample (buffer, n) >= 0)
-            return block;
-    }
-
-    return -1;
+    return testsignals::play (instance, signal, rate, blockSize, seconds, seed,
+                              [&] (juce::AudioBuffer<float>& buffer) { instance.processBlock (buffer, midi); });
 }
 
 class HostBehaviour : public testing::TestWithParam<Layout> {};
@@ -151,7 +115,7 @@ TEST (HostBehaviourThreads, ThreadingAutomationStateAndEditorsWhileAudioRuns)
     std::thread automation ([&] {
         juce::Random random (2);
         while (running)
-            automateRandomParameter (instance, random);
+            testsignals::automateRandomParameter (instance, random);
         ++finished;
     });
 

@@ -15,45 +15,19 @@ struct Run
     int badBlock = -1;
 };
 
-/** Plays `seconds` of a signal through the processor in blocks of the given
-    size, with random automation every 32 samples from the audio thread, and
-    watches every block for allocations, locks and bad samples. */
+/** Plays a signal through the processor as a host does (see
+    testsignals::play) and watches every block for allocations and locks. */
 Run play (TarnoAudioAudioProcessor& processor, Signal signal, double rate, int blockSize, double seconds, int seed)
 {
-    const auto numChannels = juce::jmax (processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels());
-    const auto numSamples = static_cast<int> (seconds * rate);
-    std::vector<std::vector<float>> input;
-
-    for (int ch = 0; ch < numChannels; ++ch)
-        input.push_back (makeSignal (signal, rate, numSamples, ch));
-
-    juce::AudioBuffer<float> buffer (numChannels, juce::jmax (1, blockSize));
-    juce::MidiBuffer midi;
-    juce::Random random (seed);
     Run run;
-    int untilAutomation = 0;
+    juce::MidiBuffer midi;
 
-    for (int start = 0, block = 0; start < numSamples; start += blockSize, ++block)
-    {
-        const auto n = juce::jmin (blockSize, numSamples - start);
-        buffer.setSize (numChannels, n, false, false, true);
-
-        for (int ch = 0; ch < numChannels; ++ch)
-            buffer.copyFrom (ch, 0, input[static_cast<size_t> (ch)].data() + start, n);
-
-        for (untilAutomation -= n; untilAutomation < 0; untilAutomation += 32)
-            automateRandomParameter (processor, random);
-
-        {
-            const RealtimeGuard guard;
-            processor.processBlock (buffer, midi);
-            run.allocations += guard.getAllocations();
-            run.locks += guard.getLocks();
-        }
-
-        if (run.badBlock < 0 && findBadSample (buffer, n) >= 0)
-            run.badBlock = block;
-    }
+    run.badBlock = testsignals::play (processor, signal, rate, blockSize, seconds, seed, [&] (juce::AudioBuffer<float>& buffer) {
+        const RealtimeGuard guard;
+        processor.processBlock (buffer, midi);
+        run.allocations += guard.getAllocations();
+        run.locks += guard.getLocks();
+    });
 
     return run;
 }

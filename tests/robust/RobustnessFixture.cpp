@@ -1,6 +1,5 @@
 #include "robust/RobustnessFixture.h"
 
-#include <cstdlib>
 
 namespace robust
 {
@@ -26,24 +25,8 @@ const char* nameOf (Layout layout)
     return "";
 }
 
-void automateRandomParameter (juce::AudioProcessor& processor, juce::Random& random)
-{
-    const auto& parameters = processor.getParameters();
-    auto* parameter = parameters[random.nextInt (parameters.size())];
-    parameter->setValueNotifyingHost (random.nextFloat());
-}
-
-void RobustnessTest::SetUp()
-{
-    dataRoot = juce::File::createTempFile ("tb-robust");
-    dataRoot.createDirectory();
-    setenv ("XDG_DATA_HOME", dataRoot.getFullPathName().toRawUTF8(), 1);
-}
-
-void RobustnessTest::TearDown()
-{
-    dataRoot.deleteRecursively();
-}
+void RobustnessTest::SetUp() { dataHome = std::make_unique<tbtest::ScopedDataHome>(); }
+void RobustnessTest::TearDown() { dataHome.reset(); }
 
 std::unique_ptr<TarnoAudioAudioProcessor> RobustnessTest::makeProcessor (Layout layout, double sampleRate, int blockSize)
 {

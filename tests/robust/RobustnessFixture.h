@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/TarnoAudioAudioProcessor.h"
+#include "support/ScopedDataHome.h"
 #include "support/TestSignals.h"
 
 #include <vector>
@@ -13,13 +14,10 @@ enum class Layout { monoToMono, stereoToStereo, monoToStereo };
 using testsignals::Signal;
 using testsignals::makeSignal;
 using testsignals::findBadSample;
+using testsignals::automateRandomParameter;
 
 juce::AudioProcessor::BusesLayout busesFor (Layout);
 const char* nameOf (Layout);
-
-/** Sets one of the twelve host parameters to a random normalised value,
-    as a host's automation does. */
-void automateRandomParameter (juce::AudioProcessor&, juce::Random&);
 
 /** A processor with its data folder in a fresh temporary folder. */
 class RobustnessTest : public testing::Test
@@ -31,6 +29,6 @@ protected:
     std::unique_ptr<TarnoAudioAudioProcessor> makeProcessor (Layout, double sampleRate, int blockSize);
 
 private:
-    juce::File dataRoot;
+    std::unique_ptr<tbtest::ScopedDataHome> dataHome;
 };
 } // namespace robust

@@ -59,4 +59,44 @@ int findBadSample (const juce::AudioBuffer<float>& buffer, int numSamples)
     return -1;
 }
 
+void automateRandomParameter (juce::AudioProcessor& processor, juce::Random& random)
+{
+    const auto& parameters = processor.getParameters();
+    parameters[random.nextInt (parameters.size())]->setValueNotifyingHost (random.nextFloat());
+}
+
+int play (juce::AudioProcessor& processor, Signal signal, double rate, int blockSize, double seconds, int seed,
+          const std::function<void (juce::AudioBuffer<float>&)>& processBlock)
+{
+    const auto numChannels = juce::jmax (processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels());
+    const auto numSamples = static_cast<int> (seconds * rate);
+    std::vector<std::vector<float>> input;
+
+    for (int ch = 0; ch < numChannels; ++ch)
+        input.push_back (makeSignal (signal, rate, numSamples, ch));
+
+    juce::AudioBuffer<float> buffer (numChannels, juce::jmax (1, blockSize));
+    juce::Random random (seed);
+    int badBlock = -1;
+    int untilAutomation = 0;
+
+    for (int start = 0, block = 0; start < numSamples; start += blockSize, ++block)
+    {
+        const auto n = juce::jmin (blockSize, numSamples - start);
+        buffer.setSize (numChannels, n, false, false, true);
+
+        for (int ch = 0; ch < numChannels; ++ch)
+            buffer.copyFrom (ch, 0, input[static_cast<size_t> (ch)].data() + start, n);
+
+        for (untilAutomation -= n; untilAutomation < 0; untilAutomation += 32)
+            automateRandomParameter (processor, random);
+
+        processBlock (buffer);
+
+        if (badBlock < 0 && findBadSample (buffer, n) >= 0)
+            badBlock = block;
+    }
+
+    return badBlock;
+}
 } // namespace testsignals
