@@ -9,10 +9,10 @@ include(GoogleTest)
 # Unit tests: every *Test.cpp below tests/unit builds into one executable
 # that links the plug-in's own library directly.
 file(GLOB_RECURSE TB_UNIT_TEST_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/unit/*.cpp")
-add_executable(tb_unit_tests ${TB_UNIT_TEST_SOURCES} tests/support/TestMain.cpp)
+add_executable(tb_unit_tests ${TB_UNIT_TEST_SOURCES} tests/support/TestMain.cpp tests/support/AllocationCounter.cpp)
 target_include_directories(tb_unit_tests PRIVATE "${CMAKE_SOURCE_DIR}/tests")
 target_link_libraries(tb_unit_tests PRIVATE tb_plugin_usage GTest::gtest)
-tb_enable_warnings(${TB_UNIT_TEST_SOURCES})
+tb_enable_warnings(${TB_UNIT_TEST_SOURCES} tests/support/AllocationCounter.cpp)
 gtest_discover_tests(tb_unit_tests
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS "unit" ENVIRONMENT "TB_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")

@@ -1,0 +1,284 @@
+#include "dsp/BiquadFilter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+    constexpr double pi = juce::MathConstants<double>::pi;
+    constexpr double highestCornerShare = 0.45;
+    constexpr double lowestCornerHz = 1.0;
+    constexpr double lowestPeakGainDb = -100.0;
+
+    bool changes (double stored, double candidate) noexcept
+    {
+        return std::isfinite (candidate) && ! juce::approximatelyEqual (stored, candidate);
+    }
+
+    double nonNegativeSqrt (double x) noexcept
+    {
+        // Rounding can push an exact zero slightly negative at low corners.
+        return std::sqrt (std::max (x, 0.0));
+    }
+
+    bool isFinite (double a, double b, double c, double d, double e) noexcept
+    {
+        return std::isfinite (a) && std::isfinite (b) && std::isfinite (c) && std::isfinite (d) && std::isfinite (e);
+    }
+}
+
+void BiquadFilter::setFrequency (float newFrequencyHz) noexcept
+{
+    if (changes (frequency, (double) newFrequencyHz))
+    {
+        frequency = (double) newFrequencyHz;
+        updateCoefficients();
+    }
+}
+
+void BiquadFilter::setQ (double newQ) noexcept
+{
+    if (changes (q, newQ))
+    {
+        q = newQ;
+        updateCoefficients();
+    }
+}
+
+void BiquadFilter::setGainDecibels (float newGainDb) noexcept
+{
+    if (changes (gainDb, (double) newGainDb))
+    {
+        gainDb = (double) newGainDb;
+        updateCoefficients();
+    }
+}
+
+void BiquadFilter::updateCoefficients() noexcept
+{
+    const auto designFrequency = juce::jlimit (lowestCornerHz, highestCornerShare * designRate, frequency);
+    const auto c = design (designFrequency);
+
+    // A design that still fails keeps the last good coefficients rather than poisoning the history.
+    jassert (isFinite (c.b0, c.b1, c.b2, c.a1, c.a2));
+
+    if (isFinite (c.b0, c.b1, c.b2, c.a1, c.a2))
+        coeffs = c;
+}
+
+BiquadFilter::Coefficients BiquadFilter::design (double f) const noexcept
+{
+    const auto omega = f * 2.0 * pi / designRate;
+    const auto w = (float) omega;
+    Coefficients c;
+
+    switch (type)
+    {
+        case firstOrderLowPass:
+        case firstOrderHighPass:
+        {
+            const auto k = std::cos (w) / (1.0f + std::sin (w));
+            const auto b0 = type == firstOrderLowPass ? (1.0f - k) * 0.5f : (1.0f + k) * 0.5f;
+            c.b0 = b0;
+            c.b1 = type == firstOrderLowPass ? b0 : -b0;
+            c.a1 = -k;
+            break;
+        }
+
+        case secondOrderHighPass:
+        {
+            const auto highPass = [&] (auto wT)
+            {
+                using T = decltype (wT);
+                const auto v = std::sin (wT) * (static_cast<T> (1.0 / q) * T (0.5));
+                const auto beta = T (0.5) * (T (1) - v) / (T (1) + v);
+                const auto gamma = (T (0.5) + beta) * std::cos (wT);
+                const auto sum = T (0.5) + beta + gamma;
+                c.b1 = -sum;
+                c.b0 = c.b2 = sum * T (0.5);
+                c.a1 = T (-2) * gamma;
+                c.a2 = T (2) * beta;
+            };
+
+            // Below this, cosf cannot resolve the poles' distance from the unit circle:
+            // at 384 kHz a 20 Hz corner would be off by most of a dB, 5 Hz unstable.
+            constexpr double lowestSinglePrecisionOmega = 0.003;
+
+            if (omega < lowestSinglePrecisionOmega)
+                highPass (omega);
+            else
+                highPass (w);
+
+            break;
+        }
+
+        case matchedPeak:
+        {
+            const auto v = std::pow (10.0, 0.05 * std::max (gainDb, lowestPeakGainDb));
+            const auto qPrime = v <= 1.0 ? v * q : q;
+            const auto zeta = 1.0 / (2.0 * qPrime);
+            const auto decay = zeta * omega;
+
+            if (zeta <= 1.0)
+                c.a1 = -2.0 * std::exp (-decay) * std::cos (std::sqrt (1.0 - zeta * zeta) * omega);
+            else if (decay < 300.0)
+                c.a1 = -2.0 * std::exp (-decay) * std::cosh (std::sqrt (zeta * zeta - 1.0) * omega);
+            else // e^-x · cosh y overflows as a product; as a sum of exponentials it does not
+                c.a1 = -(std::exp (-decay + std::sqrt (zeta * zeta - 1.0) * omega)
+                         + std::exp (-decay - std::sqrt (zeta * zeta - 1.0) * omega));
+
+            c.a2 = std::exp (-2.0 * decay);
+
+            const auto phi1 = std::pow (std::sin (omega / 2.0), 2.0);
+            const auto phi0 = 1.0 - phi1;
+            const auto bigA0 = std::pow (1.0 + c.a1 + c.a2, 2.0);
+            const auto bigA1 = std::pow (1.0 - c.a1 + c.a2, 2.0);
+            const auto bigA2 = -4.0 * c.a2;
+            const auto r2 = (4.0 * (phi0 - phi1) * bigA2 + (bigA1 - bigA0)) * v * v;
+            const auto r1 = (bigA0 * phi0 + bigA1 * phi1 + 4.0 * phi0 * phi1 * bigA2) * v * v;
+            const auto bigB2 = (r1 - r2 * phi1 - bigA0) / (4.0 * phi1 * phi1);
+            const auto bigB1 = 4.0 * (phi1 - phi0) * bigB2 + r2 + bigA0;
+            const auto bigW = (std::sqrt (bigA0) + nonNegativeSqrt (bigB1)) / 2.0;
+            c.b0 = (bigW + nonNegativeSqrt (bigW * bigW + bigB2)) / 2.0;
+            c.b1 = (std::sqrt (bigA0) - nonNegativeSqrt (bigB1)) / 2.0;
+            c.b2 = -bigB2 / (4.0 * c.b0);
+            break;
+        }
+
+        case matchedFirstOrderLowPass:
+        {
+            const auto h = 2.0 / std::sqrt (std::pow (2.0 * pi / omega, 2.0) + 4.0);
+            const auto r = std::max (std::sqrt (h), std::sqrt (0.5));
+            const auto qq = 1.0 - r * r;
+            const auto t = std::tan (std::sqrt (qq) * omega / (2.0 * r));
+            const auto s = std::sqrt ((r * r - h * h) * qq);
+            const auto v = t * s / qq;
+            c.b0 = (v + h) / (v + 1.0);
+            c.b1 = (v - h) / (v + 1.0);
+            c.a1 = (v - 1.0) / (v + 1.0);
+            break;
+        }
+
+        case matchedSecondOrderLowPass:
+        {
+            const auto zeta = 1.0 / (2.0 * q);
+
+            if (q >= 0.5)
+            {
+                c.a1 = -2.0 * std::exp (-zeta * omega) * std::cos (std::sqrt (1.0 - zeta * zeta) * omega);
+            }
+            else
+            {
+                const auto sigma = std::sqrt (zeta * zeta - 1.0);
+                c.a1 = -(std::exp (-(sigma + zeta) * omega) + std::exp (-(zeta - sigma) * omega));
+            }
+
+            c.a2 = std::exp (-omega / q);
+
+            const auto analogMagnitude = [&] (double omegaSquared, double omegaAt)
+            {
+                const auto re = omega * omega - omegaSquared;
+                const auto im = (omega / q) * omegaAt;
+                return omega * omega / std::hypot (re, im);
+            };
+
+            const auto m1 = std::sqrt (1.0 + c.a1 - c.a2 + c.a1 * c.a1 + c.a1 * c.a2 + c.a2 * c.a2);
+            const auto m2 = std::sqrt (1.0 - c.a1 - c.a2 + c.a1 * c.a1 - c.a1 * c.a2 + c.a2 * c.a2);
+            const auto bigB0 = std::abs (1.0 + c.a1 + c.a2);
+            const auto bigB1 = analogMagnitude (1.0966227112321507, pi / 3.0) * m1;
+            const auto bigB2 = analogMagnitude (4.386490844928603, 2.0 * pi / 3.0) * m2;
+            c.b1 = (bigB0 - nonNegativeSqrt (bigB0 * bigB0 - 2.0 * bigB1 * bigB1 + 2.0 * bigB2 * bigB2)) / 2.0;
+            c.b2 = (3.0 * (bigB0 - c.b1)
+                    - nonNegativeSqrt (12.0 * bigB1 * bigB1 - 3.0 * bigB0 * bigB0 - 6.0 * bigB0 * c.b1 - 3.0 * c.b1 * c.b1)) / 6.0;
+            c.b0 = bigB0 - c.b1 - c.b2;
+            break;
+        }
+
+        case lowShelf:
+        case highShelf:
+        {
+            const auto cosW = std::cos (omega);
+            const auto a = std::pow (10.0, gainDb / 40.0);
+            const auto ln2 = (double) std::log (2.0f);
+            const auto aSum = a + 1.0 / a;
+            const auto invSlope = (std::pow (2.0 * std::sinh (ln2 / (2.0 * q)), 2.0) - 2.0) / aSum + 1.0;
+            const auto alpha = 0.5 * std::sin (omega) * std::sqrt (aSum * (invSlope - 1.0) + 2.0);
+            const auto e = 2.0 * std::sqrt (a) * alpha;
+            const auto sign = type == lowShelf ? 1.0 : -1.0;
+            const auto a0 = (a + 1.0) + sign * (a - 1.0) * cosW + e;
+            c.b0 = a * ((a + 1.0) - sign * (a - 1.0) * cosW + e) / a0;
+            c.b1 = sign * 2.0 * a * ((a - 1.0) - sign * (a + 1.0) * cosW) / a0;
+            c.b2 = a * ((a + 1.0) - sign * (a - 1.0) * cosW - e) / a0;
+            c.a1 = -sign * 2.0 * ((a - 1.0) + sign * (a + 1.0) * cosW) / a0;
+            c.a2 = ((a + 1.0) + sign * (a - 1.0) * cosW - e) / a0;
+            break;
+        }
+    }
+
+    return c;
+}
+
+void BiquadFilter::prepareInternal (const juce::dsp::ProcessSpec& spec)
+{
+    designRate = spec.sampleRate;
+    updateCoefficients();
+    history.fill (History());
+}
+
+template <int numChannels>
+void BiquadFilter::filterBlock (const Coefficients& c, History* histories, float* const* channels, int numSamples) noexcept
+{
+    std::array<History, (size_t) numChannels> h;
+    std::copy (histories, histories + numChannels, h.begin());
+
+    // Both channels in one pass: two independent recursions keep the pipeline busy.
+    // First-order designs carry b2 = 0, so one form serves every design.
+    for (int i = 0; i < numSamples; ++i)
+    {
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            auto& s = h[(size_t) ch];
+            const auto x = (double) channels[ch][i];
+            const auto y = c.b1 * s.x1 + c.b0 * x + c.b2 * s.x2 - c.a1 * s.y1 - c.a2 * s.y2;
+            channels[ch][i] = (float) y;
+            s.y2 = s.y1;
+            s.y1 = y;
+            s.x2 = s.x1;
+            s.x1 = x;
+        }
+    }
+
+    std::copy (h.begin(), h.end(), histories);
+}
+
+void BiquadFilter::processInternal (juce::AudioBuffer<float>& buffer) noexcept
+{
+    jassert (buffer.getNumChannels() <= (int) history.size());
+    auto* const* channels = buffer.getArrayOfWritePointers();
+
+    if (buffer.getNumChannels() >= 2)
+        filterBlock<2> (coeffs, history.data(), channels, buffer.getNumSamples());
+    else if (buffer.getNumChannels() == 1)
+        filterBlock<1> (coeffs, history.data(), channels, buffer.getNumSamples());
+}
+
+float BiquadFilter::processSample (float sample, int channel) noexcept
+{
+    jassert (juce::isPositiveAndBelow (channel, (int) history.size()));
+    auto& h = history[(size_t) juce::jlimit (0, (int) history.size() - 1, channel)];
+    const auto x = (double) sample;
+
+    if (type == matchedFirstOrderLowPass)
+    {
+        const auto y = coeffs.b0 * x - coeffs.a1 * h.y1;
+        h.y1 = y;
+        return (float) y;
+    }
+
+    const auto y = coeffs.b0 * x + coeffs.b1 * h.x1 + coeffs.b2 * h.x2 - coeffs.a1 * h.y1 - coeffs.a2 * h.y2;
+    h.y2 = h.y1;
+    h.y1 = y;
+    h.x2 = h.x1;
+    h.x1 = x;
+    return (float) y;
+}

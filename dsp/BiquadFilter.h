@@ -1,0 +1,88 @@
+#pragma once
+
+#include "dsp/MixableEffectBase.h"
+
+#include <array>
+
+/** A first- or second-order recursive filter for up to two channels, designed
+    and run in double precision (Direct Form I), with its own enabled flag and
+    35 ms dry/wet ramp from the base.
+
+    A new filter passes its input unchanged until its coefficients are first
+    computed; one prepared without any setting becomes a first-order low-pass
+    at 20 Hz. Setters recompute the coefficients only when the value actually
+    changes (they are called on every parameter change) and never clear the
+    history. Before the first prepare, the design rate is 44100 Hz.
+
+    Safety: corner frequencies are designed at no more than 0.45 of the sample
+    rate (and at least 1 Hz), so every design stays stable from 8 kHz to
+    384 kHz; non-finite setter values are ignored; a peaking gain at or below
+    -100 dB is designed at -100 dB. Only channels 0 and 1 are filtered.
+*/
+class BiquadFilter : public tarnoaudio::MixableEffectBase
+{
+public:
+    /** The designs; the numbers are stable identifiers. */
+    enum Type : int
+    {
+        firstOrderLowPass          = 0,
+        firstOrderHighPass         = 2,
+        secondOrderHighPass        = 3,
+        matchedPeak                = 6,   // matches the analog peaking filter's magnitude
+        matchedFirstOrderLowPass   = 7,   // matches the analog one-pole at 0 Hz and Nyquist
+        matchedSecondOrderLowPass  = 8,   // matches the analog two-pole at 0, fs/6 and fs/3
+        lowShelf                   = 12,
+        highShelf                  = 13
+    };
+
+    BiquadFilter() = default;
+
+    /** Stores the design; call updateCoefficients (or any setter that changes
+        a value) to apply it. */
+    void setType (Type newType) noexcept       { type = newType; }
+    Type getType() const noexcept              { return type; }
+
+    void setFrequency (float newFrequencyHz) noexcept;
+    void setQ (double newQ) noexcept;
+    void setGainDecibels (float newGainDb) noexcept;
+
+    double getFrequency() const noexcept       { return frequency; }
+    double getQ() const noexcept               { return q; }
+    double getGainDecibels() const noexcept    { return gainDb; }
+
+    /** Recomputes the coefficients from type, frequency, rate, Q and gain. */
+    void updateCoefficients() noexcept;
+
+protected:
+    void prepareInternal (const juce::dsp::ProcessSpec& spec) override;
+    void processInternal (juce::AudioBuffer<float>& buffer) noexcept override;
+
+    /** Filters one sample of channel 0 or 1 (the wet path of processSampleMixed).
+        The matched first-order low-pass runs as a one-pole here, without the
+        feed-forward history term of the block path. */
+    float processSample (float sample, int channel) noexcept override;
+
+private:
+    struct Coefficients
+    {
+        double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
+    };
+
+    struct History
+    {
+        double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+    };
+
+    Coefficients design (double designFrequency) const noexcept;
+
+    template <int numChannels>
+    static void filterBlock (const Coefficients& c, History* histories, float* const* channels, int numSamples) noexcept;
+
+    Type type = firstOrderLowPass;
+    double frequency = 20.0;
+    double designRate = 44100.0;
+    double q = 0.707;
+    double gainDb = 0.0;
+    Coefficients coeffs;
+    std::array<History, 2> history {};
+};

@@ -1,0 +1,103 @@
+#include "dsp/HighOrderFilter.h"
+
+#include <cmath>
+
+void HighOrderFilter::setType (Type newType) noexcept
+{
+    if (newType != type)
+    {
+        type = newType;
+        updateStages();
+    }
+}
+
+void HighOrderFilter::setFrequency (double newFrequencyHz) noexcept
+{
+    if (std::isfinite (newFrequencyHz) && ! juce::approximatelyEqual (newFrequencyHz, frequency))
+    {
+        frequency = newFrequencyHz;
+        updateStages();
+    }
+}
+
+void HighOrderFilter::setQ (double newQ) noexcept
+{
+    if (std::isfinite (newQ) && ! juce::approximatelyEqual (newQ, q))
+    {
+        q = newQ;
+        updateStages();
+    }
+}
+
+void HighOrderFilter::setOrder (int newOrder) noexcept
+{
+    jassert (newOrder <= maxOrder);
+    newOrder = juce::jlimit (0, maxOrder, newOrder);
+
+    if (newOrder != order)
+    {
+        order = newOrder;
+        updateStages();
+    }
+}
+
+void HighOrderFilter::updateStages() noexcept
+{
+    const auto numUsed = order / 2 + order % 2;
+    const auto isOdd = order % 2 != 0;
+
+    for (int i = 0; i < maxStages; ++i)
+    {
+        auto& stage = stages[(size_t) i];
+        const auto used = i < numUsed;
+        stage.setEnabled (used);
+
+        if (! used)
+            continue;
+
+        const auto firstOrder = isOdd && i == numUsed - 1;
+
+        if (type == lowPass)
+            stage.setType (firstOrder ? BiquadFilter::matchedFirstOrderLowPass : BiquadFilter::matchedSecondOrderLowPass);
+        else
+            stage.setType (firstOrder ? BiquadFilter::firstOrderHighPass : BiquadFilter::secondOrderHighPass);
+
+        stage.updateCoefficients();
+        stage.setFrequency ((float) frequency);
+
+        auto stageQ = 1.0 / (2.0 * std::sin ((2.0 * (i + 1) - 1.0) * juce::MathConstants<double>::pi / (2.0 * order)));
+
+        if (i == 0)
+            stageQ *= q / (1.0 / std::sqrt (2.0));
+
+        stage.setQ (stageQ);
+    }
+}
+
+void HighOrderFilter::prepareInternal (const juce::dsp::ProcessSpec& spec)
+{
+    for (auto& stage : stages)
+        stage.prepare (spec);
+
+    updateStages();
+
+    // A first prepare starts every stage fully wet, so the stages the order leaves out
+    // would fade out through their starting design (a 20 Hz low-pass) for 35 ms.
+    // Preparing again lands each stage on its level at once.
+    for (auto& stage : stages)
+        stage.prepare (spec);
+}
+
+void HighOrderFilter::processInternal (juce::AudioBuffer<float>& buffer) noexcept
+{
+    for (auto& stage : stages)
+        stage.process (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), buffer.getNumSamples());
+}
+
+float HighOrderFilter::processSample (float sample, int channel) noexcept
+{
+    for (auto& stage : stages)
+        sample = stage.processSampleMixed (sample, channel);
+
+    return sample;
+}

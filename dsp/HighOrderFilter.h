@@ -1,0 +1,59 @@
+#pragma once
+
+#include "dsp/BiquadFilter.h"
+
+#include <array>
+
+/** A Butterworth-style low-pass or high-pass of order 1 to 12, cascading up
+    to six BiquadFilter stages. Each stage fades in or out over 35 ms when a
+    change of order switches it, like any chain stage.
+
+    Setters store their value and, when it changed, reconfigure the stages
+    (updateStages). Orders above 12 are refused by assertion and clamped; an
+    order of 0 passes the signal. After prepare the stages the order leaves
+    out are already off; later order changes fade stages in and out.
+*/
+class HighOrderFilter : public tarnoaudio::MixableEffectBase
+{
+public:
+    enum Type : int
+    {
+        lowPass  = 0,
+        highPass = 1
+    };
+
+    static constexpr int maxStages = 6;
+    static constexpr int maxOrder = 2 * maxStages;
+
+    HighOrderFilter() = default;
+
+    void setType (Type newType) noexcept;
+    void setFrequency (double newFrequencyHz) noexcept;
+    /** Scales the first stage's Q relative to 1/sqrt(2). */
+    void setQ (double newQ) noexcept;
+    void setOrder (int newOrder) noexcept;
+
+    Type getType() const noexcept         { return type; }
+    double getFrequency() const noexcept  { return frequency; }
+    double getQ() const noexcept          { return q; }
+    int getOrder() const noexcept         { return order; }
+
+    /** Enables the stages the order needs and gives them their designs,
+        frequency and Butterworth Qs; disables the rest. */
+    void updateStages() noexcept;
+
+    /** A stage of the cascade, 0 to 5; for inspection. */
+    const BiquadFilter& getStage (int index) const noexcept { return stages[(size_t) index]; }
+
+protected:
+    void prepareInternal (const juce::dsp::ProcessSpec& spec) override;
+    void processInternal (juce::AudioBuffer<float>& buffer) noexcept override;
+    float processSample (float sample, int channel) noexcept override;
+
+private:
+    Type type = highPass;
+    double frequency = 1000.0;
+    double q = 0.7071;
+    int order = 1;
+    std::array<BiquadFilter, maxStages> stages;
+};

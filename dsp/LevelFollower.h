@@ -1,0 +1,57 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+
+/** Smooths one control value per channel (channels 0 and 1): each step moves
+    the value towards its input by the attack share while the input is above
+    it, by the release share otherwise.
+
+    Times are in ms; a time of 0 follows the input at once. Until the first
+    coefficient computation (a setter, prepare or updateCoefficients) the
+    follower does not move. Owners that do not prepare (the meters) set the
+    step rate with setSampleRate. Belongs to one thread; allocates nothing.
+*/
+class LevelFollower
+{
+public:
+    LevelFollower() = default;
+
+    /** Takes the rate, zeroes channels beyond the specification's count and
+        recomputes the coefficients. A non-positive rate keeps the previous one. */
+    void prepare (const juce::dsp::ProcessSpec& spec) noexcept;
+
+    void setAttackTime (float newAttackMs) noexcept    { attackTime = newAttackMs; updateCoefficients(); }
+    void setReleaseTime (float newReleaseMs) noexcept  { releaseTime = newReleaseMs; updateCoefficients(); }
+    /** Steps per second. */
+    void setSampleRate (float newSampleRate) noexcept;
+
+    float getAttackTime() const noexcept   { return attackTime; }
+    float getReleaseTime() const noexcept  { return releaseTime; }
+    float getSampleRate() const noexcept   { return sampleRate; }
+
+    void updateCoefficients() noexcept;
+
+    /** One step of channel 0 or 1; returns the new value. */
+    float process (float input, int channel) noexcept
+    {
+        jassert (juce::isPositiveAndBelow (channel, (int) state.size()));
+        auto& s = state[channel > 0 ? 1u : 0u];
+        s = s + (input - s) * (input > s ? attackCoefficient : releaseCoefficient);
+        return s;
+    }
+
+    void reset() noexcept                  { state.fill (0.0f); }
+
+    /** The share of the distance covered per step for a time in ms at a rate. */
+    static float coefficientFor (float timeMs, float rate) noexcept;
+
+private:
+    std::array<float, 2> state {};
+    float attackTime = 10.0f;
+    float releaseTime = 100.0f;
+    float attackCoefficient = 0.0f;
+    float releaseCoefficient = 0.0f;
+    float sampleRate = 12345.0f;
+};

@@ -1,0 +1,317 @@
+#include "dsp/PowerReverb.h"
+
+#include <cmath>
+
+
+namespace
+{
+// Line lengths in ms; the first eight make the left side, the rest the right.
+constexpr std::array<double, PowerReverb::numLines> lineLengthsMs { 29.7, 37.27, 41.11, 43.49, 49.93, 53.87, 61.63, 67.81,
+                                                                    31.37, 33.59, 39.1, 47.7, 51.9, 51.1, 57.1, 69.3 };
+constexpr std::array<double, 3> diffuserLengthsMs { 1.57, 2.51, 2.93 };
+constexpr double lineCapacityMs = 220.0;
+constexpr double diffuserCapacityMs = 10.0;
+
+// The ms-to-samples factor is single-precision 0.001, so products that look
+// whole are a hair above it.
+const double msToSeconds = (double) 0.001f;
+
+// Like every filter of the chain, designed no higher than 0.45 of the rate,
+// so the damping stays stable at low sample rates.
+constexpr double highestCorner = 0.45;
+
+int nextPowerOfTwo (int n) noexcept
+{
+    int p = 1;
+
+    while (p < n)
+        p <<= 1;
+
+    return p;
+}
+} // namespace
+
+PowerReverb::PowerReverb()
+{
+    highPass.setType (HighOrderFilter::highPass);
+    highPass.setOrder (1);
+    highPass.setFrequency (1000.0);
+    lowPass.setType (HighOrderFilter::lowPass);
+    lowPass.setOrder (2);
+    lowPass.setFrequency (1000.0);
+
+    for (auto& d : diffusers)
+    {
+        d.setMaximumLength ((int) (48000.0 * diffuserCapacityMs * msToSeconds));
+        d.setCoefficient (0.7f);
+    }
+
+    updateDelayLengths();
+    setDecayTime (decayTime);
+}
+
+int PowerReverb::maximumLineDelay() const noexcept
+{
+    return (int) std::ceil (getSampleRate() * msToSeconds * lineCapacityMs);
+}
+
+void PowerReverb::prepareInternal (const juce::dsp::ProcessSpec& spec)
+{
+    // Every lane of every stage holds two channels: a mono block still feeds
+    // the right lines, and the chain never gives more.
+    const juce::dsp::ProcessSpec stereo { spec.sampleRate, spec.maximumBlockSize, 2 };
+
+    highPass.prepare (stereo);
+    lowPass.prepare (stereo);
+    limiter.prepare (stereo);
+
+    lineLength = nextPowerOfTwo (maximumLineDelay() + 2);
+    lineBuffer.assign ((size_t) (lineLength * numLines), 0.0f);
+    writePosition = 0;
+
+    for (auto* lane : { &bank.interpolatorState, &bank.s1, &bank.s2 })
+        lane->fill (0.0f);
+
+    for (auto& d : diffusers)
+    {
+        d.setMaximumLength ((int) (spec.sampleRate * diffuserCapacityMs * msToSeconds));
+        d.prepare (stereo);
+    }
+
+    updateDelayLengths();
+    setDecayTime (decayTime);
+}
+
+void PowerReverb::updateDelayLengths() noexcept
+{
+    const auto fs = getSampleRate();
+
+    for (size_t i = 0; i < diffusers.size(); ++i)
+        diffusers[i].setDelay ((int) std::floor (fs * msToSeconds * diffuserLengthsMs[i]));
+
+    const auto s = 1.5f * size + 0.25f;
+    const auto maximum = (float) maximumLineDelay();
+    shortestReadDelay = std::numeric_limits<int>::max();
+
+    for (size_t k = 0; k < (size_t) numLines; ++k)
+    {
+        // Sixteenth-sample offsets give every line a different fractional part.
+        const auto d = juce::jlimit (2.0f, maximum, (float) (std::floor (fs * msToSeconds * lineLengthsMs[k]) * s
+                                                             + (double) k * 0.0625));
+        lineDelays[k] = d;
+
+        // First-order Thiran all-pass for the fraction, kept in 0.618..1.618
+        // where it is well behaved.
+        auto whole = (int) std::floor (d);
+        auto fraction = d - (float) whole;
+
+        if (fraction < 0.618f)
+        {
+            fraction += 1.0f;
+            --whole;
+        }
+
+        readDelays[k] = whole;
+        bank.alpha[k] = (1.0f - fraction) / (1.0f + fraction);
+        shortestReadDelay = juce::jmin (shortestReadDelay, whole);
+    }
+}
+
+void PowerReverb::setDecayTime (float milliseconds) noexcept
+{
+    if (! std::isfinite (milliseconds))
+        return;
+
+    decayTime = juce::jmax (1.0f, milliseconds);
+
+    const auto T = std::ceil ((double) decayTime * getSampleRate() * msToSeconds);
+    const auto b1 = std::pow (0.001, 1.0 / T);
+
+    for (size_t k = 0; k < (size_t) numLines; ++k)
+    {
+        const auto d = (double) lineDelays[k];
+        const auto g = (float) std::pow (b1, d);
+        const auto inputGain = std::sqrt (1.0f - g);
+
+        bank.gain[k] = g;
+        bank.leftInputGain[k] = k < numLines / 2 ? inputGain : 0.0f;
+        bank.rightInputGain[k] = k < numLines / 2 ? 0.0f : inputGain;
+
+        // The shelf loses as much again per pass, so the highs fall by 60 dB
+        // in half the time.
+        designDampingShelf (k, juce::jmax (-100.0, -60.0 * d / T));
+    }
+}
+
+void PowerReverb::designDampingShelf (size_t line, double gainDb) noexcept
+{
+    // High shelf with a bandwidth of 1/Q octaves at Q = 1/sqrt(2).
+    const auto fs = getSampleRate();
+    const auto w = 2.0 * juce::MathConstants<double>::pi * juce::jmin ((double) dampingFrequency, highestCorner * fs) / fs;
+    const auto cosW = std::cos (w);
+    const auto A = std::pow (10.0, gainDb / 40.0);
+    const auto alpha = std::sin (w) * std::sinh (std::log (2.0) / (2.0 * (double) (1.0f / std::sqrt (2.0f))));
+    const auto e = 2.0 * std::sqrt (A) * alpha;
+    const auto a0 = (A + 1.0) - (A - 1.0) * cosW + e;
+
+    bank.b0[line] = (float) (A * ((A + 1.0) + (A - 1.0) * cosW + e) / a0);
+    bank.b1[line] = (float) (-2.0 * A * ((A - 1.0) + (A + 1.0) * cosW) / a0);
+    bank.b2[line] = (float) (A * ((A + 1.0) + (A - 1.0) * cosW - e) / a0);
+    bank.a1[line] = (float) (2.0 * ((A - 1.0) - (A + 1.0) * cosW) / a0);
+    bank.a2[line] = (float) (((A + 1.0) - (A - 1.0) * cosW - e) / a0);
+}
+
+void PowerReverb::setSize (float percent) noexcept
+{
+    size = juce::jlimit (0.0f, 1.0f, percent / 100.0f);
+    updateDelayLengths();
+    setDecayTime (decayTime);
+}
+
+void PowerReverb::setDampingFrequency (float hz) noexcept
+{
+    if (std::isfinite (hz) && hz > 0.0f)
+        dampingFrequency = hz;
+
+    setDecayTime (decayTime);
+}
+
+void PowerReverb::setHighPassFrequency (float hz) noexcept
+{
+    highPass.setFrequency (hz);
+    highPass.setEnabled (! juce::approximatelyEqual (hz, 20.0f));
+}
+
+void PowerReverb::setLowPassFrequency (float hz) noexcept
+{
+    lowPass.setFrequency (hz);
+    lowPass.setEnabled (! juce::approximatelyEqual (hz, 20000.0f));
+}
+
+void PowerReverb::processInternal (juce::AudioBuffer<float>& buffer) noexcept
+{
+    // The tails decay into the denormal range, which is slow on x86.
+    const juce::ScopedNoDenormals noDenormals;
+
+    auto* const* channels = buffer.getArrayOfWritePointers();
+    const auto numChannels = buffer.getNumChannels();
+    const auto numSamples = buffer.getNumSamples();
+
+    for (auto& d : diffusers)
+        d.process (channels, numChannels, numSamples);
+
+    processLines (buffer);
+
+    highPass.process (channels, numChannels, numSamples);
+    lowPass.process (channels, numChannels, numSamples);
+    limiter.process (channels, numChannels, numSamples);
+}
+
+void PowerReverb::processLines (juce::AudioBuffer<float>& buffer) noexcept
+{
+    if (lineBuffer.empty() || buffer.getNumChannels() == 0)
+        return;
+
+    auto* left = buffer.getWritePointer (0);
+    auto* right = buffer.getNumChannels() == 2 ? buffer.getWritePointer (1) : nullptr;
+
+    // A chunk never reads what it writes itself as long as it is no longer
+    // than the shortest line, so reads, the lane-parallel recursion and the
+    // writes can run one after the other.
+    const auto chunk = juce::jmin (chunkSize, shortestReadDelay);
+    ChunkMatrix taps, feed;
+
+    for (int start = 0; start < buffer.getNumSamples();)
+    {
+        const auto n = juce::jmin (chunk, buffer.getNumSamples() - start);
+
+        gather (taps, n);
+        runLines (bank, taps, feed, left + start, right != nullptr ? right + start : nullptr, n);
+        scatter (feed, n);
+
+        writePosition = (writePosition + n) & (lineLength - 1);
+        start += n;
+    }
+}
+
+void PowerReverb::gather (ChunkMatrix& taps, int numSamples) const noexcept
+{
+    // Row j holds each line's sample from (delay + 1 - j) samples ago: the
+    // fractional read of sample i uses rows i and i + 1.
+    const auto count = numSamples + 1;
+
+    for (size_t k = 0; k < (size_t) numLines; ++k)
+    {
+        const auto* line = lineBuffer.data() + k * (size_t) lineLength;
+        const auto first = (writePosition - readDelays[k] - 1) & (lineLength - 1);
+        const auto direct = juce::jmin (count, lineLength - first);
+
+        for (int j = 0; j < direct; ++j)
+            taps[(size_t) j][k] = line[first + j];
+
+        for (int j = direct; j < count; ++j)
+            taps[(size_t) j][k] = line[j - direct];
+    }
+}
+
+void PowerReverb::scatter (const ChunkMatrix& feed, int numSamples) noexcept
+{
+    const auto direct = juce::jmin (numSamples, lineLength - writePosition);
+
+    for (size_t k = 0; k < (size_t) numLines; ++k)
+    {
+        auto* line = lineBuffer.data() + k * (size_t) lineLength;
+
+        for (int i = 0; i < direct; ++i)
+            line[writePosition + i] = feed[(size_t) i][k];
+
+        for (int i = direct; i < numSamples; ++i)
+            line[i - direct] = feed[(size_t) i][k];
+    }
+}
+
+void PowerReverb::runLines (LineBank& bankToRun, const ChunkMatrix& taps, ChunkMatrix& feed,
+                            float* left, float* right, int numSamples) noexcept
+{
+    // A local copy cannot alias the matrices, so the lane loop needs no
+    // run-time overlap checks.
+    auto lanes = bankToRun;
+
+    for (size_t i = 0; i < (size_t) numSamples; ++i)
+    {
+        const auto xl = left[i];
+        const auto xr = right != nullptr ? right[i] : xl;
+        LaneArray wet;
+
+        for (size_t k = 0; k < (size_t) numLines; ++k)
+        {
+            // Fractional read, then the damping shelf (transposed direct
+            // form II), then the line's gain.
+            const auto y = taps[i][k] + lanes.alpha[k] * (taps[i + 1][k] - lanes.interpolatorState[k]);
+            lanes.interpolatorState[k] = y;
+
+            const auto z = lanes.b0[k] * y + lanes.s1[k];
+            lanes.s1[k] = lanes.b1[k] * y - lanes.a1[k] * z + lanes.s2[k];
+            lanes.s2[k] = lanes.b2[k] * y - lanes.a2[k] * z;
+
+            const auto f = lanes.gain[k] * z;
+            wet[k] = f;
+            feed[i][k] = lanes.leftInputGain[k] * xl + lanes.rightInputGain[k] * xr + f;
+        }
+
+        float sumLeft = 0.0f, sumRight = 0.0f;
+
+        for (size_t k = 0; k < (size_t) numLines / 2; ++k)
+        {
+            sumLeft += wet[k];
+            sumRight += wet[k + numLines / 2];
+        }
+
+        left[i] = sumLeft;
+
+        if (right != nullptr)
+            right[i] = sumRight;
+    }
+
+    bankToRun = lanes;
+}

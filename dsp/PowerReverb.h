@@ -1,0 +1,88 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "dsp/AllPassDelay.h"
+#include "dsp/Compressor.h"
+#include "dsp/HighOrderFilter.h"
+#include "dsp/MixableEffectBase.h"
+
+/** Sixteen recirculating lines fed through three diffusers, with highs that
+    die away in half the decay time, filtered and limited at the output.
+
+    Lines 0 to 7 carry the left input and make the left output, lines 8 to 15
+    the right. The sixteen lines are independent, so they are kept as arrays
+    and run side by side through one loop the compiler vectorises. */
+class PowerReverb : public tarnoaudio::MixableEffectBase
+{
+public:
+    static constexpr int numLines = 16;
+
+    PowerReverb();
+
+    /** Time in ms for a circulating signal to fall by 60 dB. */
+    void setDecayTime (float milliseconds) noexcept;
+    /** 0 to 100 %: scales the line lengths from 0.25 to 1.75 times. */
+    void setSize (float percent) noexcept;
+    /** Above this frequency the lines lose their level twice as fast. */
+    void setDampingFrequency (float hz) noexcept;
+    void setHighPassFrequency (float hz) noexcept;
+    void setLowPassFrequency (float hz) noexcept;
+
+    void updateDelayLengths() noexcept;
+
+    float getDecayTime() const noexcept { return decayTime; }
+    /** Line k's delay in samples, as its fractional read uses it. */
+    float getLineDelay (int line) const noexcept { return lineDelays[(size_t) line]; }
+    /** Line k's gain per pass at low frequencies. */
+    float getLineGain (int line) const noexcept { return bank.gain[(size_t) line]; }
+    int getDiffuserDelay (int index) const noexcept { return diffusers[(size_t) index].getDelay(); }
+
+protected:
+    void prepareInternal (const juce::dsp::ProcessSpec& spec) override;
+    void processInternal (juce::AudioBuffer<float>& buffer) noexcept override;
+
+private:
+    using LaneArray = std::array<float, numLines>;
+
+    /** Everything one pass through the lines needs, one lane per line. */
+    struct LineBank
+    {
+        LaneArray gain {}, leftInputGain {}, rightInputGain {};
+        LaneArray alpha {}, interpolatorState {};
+        LaneArray b0 {}, b1 {}, b2 {}, a1 {}, a2 {};
+        LaneArray s1 {}, s2 {};
+    };
+
+    static constexpr int chunkSize = 32;
+    // One row more than a chunk: the fractional read looks one sample further.
+    using ChunkMatrix = std::array<LaneArray, chunkSize + 1>;
+
+    void designDampingShelf (size_t line, double gainDb) noexcept;
+    int maximumLineDelay() const noexcept;
+    void processLines (juce::AudioBuffer<float>& buffer) noexcept;
+    void gather (ChunkMatrix& taps, int numSamples) const noexcept;
+    void scatter (const ChunkMatrix& feed, int numSamples) noexcept;
+    static void runLines (LineBank& lanes, const ChunkMatrix& taps, ChunkMatrix& feed,
+                          float* left, float* right, int numSamples) noexcept;
+
+    std::array<AllPassDelay, 3> diffusers;
+    HighOrderFilter highPass, lowPass;
+    Compressor limiter;
+
+    float size = 1.0f;
+    float decayTime = 2000.0f;
+    float dampingFrequency = 20.0f;
+
+    LineBank bank;
+    LaneArray lineDelays {};
+    std::array<int, numLines> readDelays {};
+    int shortestReadDelay = 1;
+
+    // All sixteen lines in one allocation, each a power-of-two ring so one
+    // mask wraps every index.
+    std::vector<float> lineBuffer;
+    int lineLength = 0;
+    int writePosition = 0;
+};

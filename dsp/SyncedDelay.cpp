@@ -1,0 +1,219 @@
+#include "dsp/SyncedDelay.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr double minimumCapacitySeconds = 4.0;
+constexpr double rampSeconds = 0.02;
+constexpr double timeGlideMs = 200.0;
+
+bool isValidDivision (int index) noexcept
+{
+    return index >= 0 && index < SyncedDelay::numDivisions;
+}
+
+float beatLengthMs (float bpm) noexcept
+{
+    return 1.0f / (bpm / 60.0f) * 1000.0f;
+}
+} // namespace
+
+SyncedDelay::SyncedDelay()
+{
+    feedbackFilter.setType (HighOrderFilter::lowPass);
+    feedbackFilter.setOrder (1);
+    outputLowPass.setType (BiquadFilter::matchedSecondOrderLowPass);
+    outputLowPass.setFrequency (lowPassFrequency);
+}
+
+float SyncedDelay::divisionTime (float beatMs, int index) noexcept
+{
+    switch (index)
+    {
+        case 0:  return beatMs * 0.125f * 2.0f / 3.0f;
+        case 1:  return beatMs * 0.125f;
+        case 2:  return beatMs * 0.125f * 1.5f;
+        case 3:  return beatMs * 0.25f * 2.0f / 3.0f;
+        case 4:  return beatMs * 0.25f;
+        case 5:  return beatMs * 0.25f * 1.5f;
+        case 6:  return beatMs * 0.5f * 2.0f / 3.0f;
+        case 7:  return beatMs * 0.5f;
+        case 8:  return beatMs * 0.75f;
+        case 9:  return beatMs * 2.0f / 3.0f;
+        case 10: return beatMs;
+        case 11: return beatMs * 1.5f;
+        case 12: return beatMs * 4.0f / 3.0f;
+        case 13: return beatMs * 2.0f;
+        case 14: return beatMs * 3.0f;
+        case 15: return beatMs * 4.0f;
+        case 16: return beatMs * 8.0f;
+        default: return beatMs * 16.0f;
+    }
+}
+
+void SyncedDelay::setFeedback (float amount) noexcept
+{
+    feedback.setTargetValue (amount);
+}
+
+void SyncedDelay::setWidth (float newWidth) noexcept
+{
+    width = newWidth;
+    widthSmoother.setTargetValue (newWidth);
+}
+
+void SyncedDelay::setLowPassFrequency (float hz) noexcept
+{
+    lowPassFrequency = hz;
+    outputLowPass.setFrequency (hz);
+}
+
+void SyncedDelay::setFeedbackFilterFrequency (float hz) noexcept
+{
+    feedbackFilter.setFrequency (hz);
+}
+
+void SyncedDelay::setRouting (int newRouting) noexcept
+{
+    if (newRouting != routing && newRouting >= separate && newRouting <= cross)
+        pendingRouting = newRouting;
+
+    feedGain.setTargetValue (0.0f);
+}
+
+void SyncedDelay::setDivision (Side side, int index)
+{
+    if (! isValidDivision (index))
+        return;
+
+    divisions[(size_t) side] = index;
+    updateDelayTimes();
+    ensureCapacity();
+}
+
+void SyncedDelay::updateTempo (const juce::AudioPlayHead::PositionInfo& position) noexcept
+{
+    // The host's tempo is outside input: a zero, negative, non-finite or
+    // absurd value would freeze the echo or ask for lines of any length.
+    if (const auto bpm = position.getBpm())
+        if (std::isfinite (*bpm) && *bpm >= (double) minimumTempo && *bpm <= (double) maximumTempo)
+            tempo = (float) *bpm;
+
+    updateDelayTimes();
+}
+
+void SyncedDelay::updateDelayTimes() noexcept
+{
+    const auto beat = beatLengthMs (tempo);
+
+    for (size_t side = 0; side < delayTimes.size(); ++side)
+        delayTimes[side] = divisionTime (beat, divisions[side]);
+}
+
+int SyncedDelay::requiredCapacity() const noexcept
+{
+    const auto slowestBeat = beatLengthMs (minimumTempo);
+    const auto longestMs = juce::jmax (divisionTime (slowestBeat, divisions[left]),
+                                       divisionTime (slowestBeat, divisions[right]));
+    const auto fs = getSampleRate();
+
+    return juce::jmax ((int) (fs * minimumCapacitySeconds), (int) ((double) (longestMs * 0.001f) * fs) + 1);
+}
+
+int SyncedDelay::getCapacity() const noexcept
+{
+    return lines[0].getMaximumDelayInSamples();
+}
+
+void SyncedDelay::ensureCapacity()
+{
+    if (! prepared)
+        return;
+
+    const auto required = requiredCapacity();
+
+    for (auto& line : lines)
+        if (line.getMaximumDelayInSamples() < required)
+            line.setMaximumDelayInSamples (required);
+}
+
+void SyncedDelay::prepareInternal (const juce::dsp::ProcessSpec& spec)
+{
+    const juce::dsp::ProcessSpec oneChannel { spec.sampleRate, spec.maximumBlockSize, 1 };
+    // The routings address both of the feedback filter's channels, also for
+    // a mono block.
+    const juce::dsp::ProcessSpec stereo { spec.sampleRate, spec.maximumBlockSize, 2 };
+    const auto capacity = requiredCapacity();
+
+    for (auto& line : lines)
+    {
+        line.setMaximumDelayInSamples (capacity);
+        line.prepare (oneChannel);
+    }
+
+    prepared = true;
+    feedbackFilter.prepare (stereo);
+
+    // After every prepare the times glide up from 0 ms.
+    glidedTimes.fill (0.0);
+    glideCoefficient = 1.0 - std::exp (-1.0 / (spec.sampleRate * 0.001 * timeGlideMs));
+
+    feedGain.reset (spec.sampleRate, rampSeconds);
+    widthSmoother.reset (spec.sampleRate, rampSeconds);
+    widthSmoother.setCurrentAndTargetValue (width);
+    outputLowPass.prepare (stereo);
+}
+
+void SyncedDelay::processInternal (juce::AudioBuffer<float>& buffer) noexcept
+{
+    const auto numChannels = buffer.getNumChannels();
+    const auto numSamples = buffer.getNumSamples();
+
+    if (numChannels > 0 && prepared)
+    {
+        auto* leftSamples = buffer.getWritePointer (0);
+        auto* rightSamples = buffer.getWritePointer (numChannels > 1 ? 1 : 0);
+        const auto samplesPerMs = getSampleRate() * 0.001;
+        const auto longest = (double) getCapacity();
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto g = feedGain.getNextValue();
+
+            for (size_t side = 0; side < glidedTimes.size(); ++side)
+                glidedTimes[side] += ((double) delayTimes[side] - glidedTimes[side]) * glideCoefficient;
+
+            const auto dL = lines[left].popSample (0, (float) juce::jlimit (0.0, longest, glidedTimes[left] * samplesPerMs));
+            const auto dR = lines[right].popSample (0, (float) juce::jlimit (0.0, longest, glidedTimes[right] * samplesPerMs));
+            const auto fb = feedback.getNextValue();
+            const auto xL = leftSamples[i];
+            const auto xR = rightSamples[i];
+
+            float inLeft = 0.0f, inRight = 0.0f;
+
+            switch (routing)
+            {
+                case pingPong: inLeft = xL + xR + fb * dR; inRight = dL; break;
+                case cross:    inLeft = xL + fb * dR;      inRight = xR + fb * dL; break;
+                default:       inLeft = xL + fb * dL;      inRight = xR + fb * dR; break;
+            }
+
+            lines[left].pushSample (0, feedbackFilter.processSampleMixed (inLeft, 0) * g);
+            lines[right].pushSample (0, feedbackFilter.processSampleMixed (inRight, 1) * g);
+
+            // The feed has faded out: switch the routing and fade back in.
+            if (juce::approximatelyEqual (feedGain.getTargetValue(), 0.0f) && ! feedGain.isSmoothing())
+            {
+                feedGain.setTargetValue (1.0f);
+                routing = pendingRouting;
+            }
+
+            const auto w = widthSmoother.getNextValue();
+            leftSamples[i] = w * dL + (1.0f - w) * dR;
+            rightSamples[i] = w * dR + (1.0f - w) * dL;
+        }
+    }
+
+    outputLowPass.process (buffer.getArrayOfWritePointers(), numChannels, numSamples);
+}

@@ -1,0 +1,141 @@
+#include "dsp/WashProcessor.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr float minimumWashSeconds = 0.1f;
+constexpr float washRangeSeconds = 4.9f;
+// "Amb Wash" within a millisecond of its minimum counts as off, whatever
+// precision the host value went through.
+constexpr float washOffTolerance = 0.001f / washRangeSeconds;
+// A stage's switch fades over 35 ms.
+constexpr double reverbFadeSeconds = 0.035;
+} // namespace
+
+WashProcessor::WashProcessor()
+{
+    delay.setFeedbackFilterFrequency (7000.0f);
+    delay.setFeedback (0.5f);
+    delay.setLowPassFrequency (7000.0f);
+    delay.setRouting (SyncedDelay::pingPong);
+    delay.setDivision (SyncedDelay::left, 10);
+    delay.setDivision (SyncedDelay::right, 7);
+    delay.setWidth (0.75f);
+
+    lowShelf.setType (BiquadFilter::lowShelf);
+    lowShelf.setFrequency (182.0f);
+    lowShelf.setGainDecibels (-23.0f);
+    lowShelf.setQ (0.4);
+    highShelf.setType (BiquadFilter::highShelf);
+    highShelf.setFrequency (6200.0f);
+    highShelf.setGainDecibels (-11.2f);
+    highShelf.setQ (0.4);
+
+    reverbLevel.getProcessor().setGainLinear (1.0f);
+    delayLevel.getProcessor().setGainLinear (1.0f);
+    delayLevel.getProcessor().setRampDurationSeconds (0.02);
+}
+
+void WashProcessor::prepareInternal (const juce::dsp::ProcessSpec& spec)
+{
+    delay.prepare (spec);
+    lowShelf.prepare (spec);
+    highShelf.prepare (spec);
+    reverb.prepare (spec);
+    reverbLevel.prepare (spec);
+
+    reverb.setLowPassFrequency (12000.0f);
+    reverb.setDampingFrequency (8000.0f);
+    reverb.setHighPassFrequency (150.0f);
+    reverb.setSize (50.0f);
+
+    delayLevel.prepare (spec);
+
+    // The working copies never grow on the audio thread: blocks reach this
+    // stage in slices of at most the prepared size.
+    const auto channels = juce::jmax (2, (int) spec.numChannels);
+    delayCopy.setSize (channels, getMaximumSliceSize(), false, false, true);
+    reverbCopy.setSize (channels, getMaximumSliceSize(), false, false, true);
+}
+
+void WashProcessor::copyInto (juce::AudioBuffer<float>& copy, const juce::AudioBuffer<float>& send) noexcept
+{
+    copy.setSize (send.getNumChannels(), send.getNumSamples(), false, false, true);
+
+    for (int c = 0; c < send.getNumChannels(); ++c)
+        copy.copyFrom (c, 0, send, c, 0, send.getNumSamples());
+}
+
+void WashProcessor::processInternal (juce::AudioBuffer<float>& buffer) noexcept
+{
+    const auto numChannels = buffer.getNumChannels();
+    const auto numSamples = buffer.getNumSamples();
+
+    copyInto (delayCopy, buffer);
+
+    for (auto* stage : std::initializer_list<tarnoaudio::MixableEffectBase*> { &delay, &lowShelf, &highShelf, &delayLevel })
+        stage->process (delayCopy.getArrayOfWritePointers(), numChannels, numSamples);
+
+    // At the "Amb Wash" minimum the reverb's level is 0. It still runs until
+    // its own fade has ended, so that it fades in again later; then it costs
+    // nothing.
+    if (reverbActive || reverbFadeOutSamples > 0)
+    {
+        copyInto (reverbCopy, buffer);
+        reverb.process (reverbCopy.getArrayOfWritePointers(), numChannels, numSamples);
+        reverbLevel.process (reverbCopy.getArrayOfWritePointers(), numChannels, numSamples);
+        reverbFadeOutSamples = reverbActive ? 0 : juce::jmax (0, reverbFadeOutSamples - numSamples);
+    }
+
+    for (int c = 0; c < numChannels; ++c)
+    {
+        buffer.copyFrom (c, 0, delayCopy, c, 0, numSamples);
+
+        if (reverbActive)
+            buffer.addFrom (c, 0, reverbCopy, c, 0, numSamples);
+    }
+}
+
+void WashProcessor::setCall (float percent) noexcept
+{
+    if (! std::isfinite (percent))
+        return;
+
+    const auto c = juce::jlimit (0.0f, 100.0f, percent);
+    const auto x = c / 100.0f;
+    const auto xSquared = (double) x * (double) x;
+
+    delay.setFeedback (c / 100.0f * 85.0f / 100.0f);
+    delay.setWidth ((juce::jlimit (0.2f, 0.65f, x) - 0.2f) / 0.45f * 50.0f / 100.0f * 0.5f + 0.5f);
+    setDelayLevel ((float) (xSquared * 0.5));
+    delay.setLowPassFrequency ((float) (10000.0 - xSquared * 6000.0));
+}
+
+void WashProcessor::setWash (float seconds) noexcept
+{
+    if (! std::isfinite (seconds))
+        return;
+
+    reverb.setDecayTime (seconds * 1000.0f);
+
+    const auto x = juce::jlimit (0.0f, 1.0f, (seconds - minimumWashSeconds) / washRangeSeconds);
+    const auto active = x > washOffTolerance;
+
+    if (reverbActive && ! active)
+        reverbFadeOutSamples = (int) std::ceil (reverbFadeSeconds * getSampleRate()) + 1;
+
+    reverbActive = active;
+    setReverbLevel (reverbActive ? x * x : 0.0f);
+    reverb.setEnabled (reverbActive);
+}
+
+void WashProcessor::setReverbLevel (float gain) noexcept
+{
+    reverbLevel.getProcessor().setGainLinear (gain);
+}
+
+void WashProcessor::setDelayLevel (float gain) noexcept
+{
+    delayLevel.getProcessor().setGainLinear (gain);
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "dsp/BiquadFilter.h"
+#include "dsp/MixableEffectBase.h"
+#include "dsp/MixableProcessorWrapper.h"
+#include "dsp/PowerReverb.h"
+#include "dsp/SyncedDelay.h"
+
+/** The ambience send: a tempo-synced ping-pong echo and a reverb side by
+    side on a copy of the voice; returns their sum (wet only). */
+class WashProcessor : public tarnoaudio::MixableEffectBase
+{
+public:
+    WashProcessor();
+
+    /** "Amb Call", percent: echo feedback, width, level and tone. */
+    void setCall (float percent) noexcept;
+    /** "Amb Wash", seconds (0.1 to 5): reverb decay and level; the minimum
+        switches the reverb off. */
+    void setWash (float seconds) noexcept;
+
+    void setReverbLevel (float gain) noexcept;
+    void setDelayLevel (float gain) noexcept;
+
+    /** Where the processor hands over the host tempo. */
+    SyncedDelay& getDelay() noexcept { return delay; }
+    bool isReverbActive() const noexcept { return reverbActive; }
+
+protected:
+    void prepareInternal (const juce::dsp::ProcessSpec& spec) override;
+    void processInternal (juce::AudioBuffer<float>& buffer) noexcept override;
+
+private:
+    using Level = tarnoaudio::MixableProcessorWrapper<juce::dsp::Gain<float>>;
+
+    static void copyInto (juce::AudioBuffer<float>& copy, const juce::AudioBuffer<float>& send) noexcept;
+
+    juce::AudioBuffer<float> delayCopy;
+    juce::AudioBuffer<float> reverbCopy;
+    SyncedDelay delay;
+    BiquadFilter lowShelf;
+    BiquadFilter highShelf;
+    PowerReverb reverb;
+    Level reverbLevel;
+    Level delayLevel;
+    bool reverbActive = true;
+    int reverbFadeOutSamples = 0;
+};

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "StageTestSupport.h"
+#include "dsp/DriveProcessor.h"
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+
+double driveAmount (double percent) { return std::pow (percent / 100.0, 0.4); }
+double driveGain (double percent)   { return std::pow (10.0, 24.0 * driveAmount (percent) / 20.0); }
+
+/** The shaper's settled response to a steady level x: the boosted sample
+    scaled by how much a sine/tanh blend squashes it, then made up. */
+double staticCurve (double percent, double x)
+{
+    const auto d = driveAmount (percent);
+    const auto G = driveGain (percent);
+    const auto u = x * G;
+    const auto y = d * std::sin (juce::MathConstants<double>::halfPi * juce::jlimit (-1.0, 1.0, u)) + (1.0 - d) * std::tanh (u);
+    const auto q = std::min (1.0, std::abs (y) / std::abs (u));
+    return q * u / std::log2 (2.0 * G);
+}
+
+float settledOutput (float percent, float level)
+{
+    DriveProcessor drive;
+    drive.setDrive (percent);
+    drive.prepare (stagetest::spec (sampleRate, 1));
+
+    juce::AudioBuffer<float> buffer (1, (int) (0.25 * sampleRate));
+
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+        buffer.setSample (0, i, level);
+
+    stagetest::run (drive, buffer);
+    return buffer.getSample (0, buffer.getNumSamples() - 1);
+}
+
+/** Gain in dB of a small sine through a prepared drive. */
+double smallSineGainDb (float percent, double frequency)
+{
+    DriveProcessor drive;
+    drive.setDrive (percent);
+    drive.prepare (stagetest::spec (sampleRate, 1));
+
+    const int settle = (int) (0.25 * sampleRate);
+    const int measure = 4800; // whole periods of every tone used here
+    juce::AudioBuffer<float> buffer (1, settle + measure);
+
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+        buffer.setSample (0, i, 0.001f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * frequency * i / sampleRate));
+
+    const auto inputRms = buffer.getRMSLevel (0, settle, measure);
+    stagetest::run (drive, buffer);
+    return 20.0 * std::log10 (buffer.getRMSLevel (0, settle, measure) / inputRms);
+}
+} // namespace
+
+struct StaticPoint
+{
+    float percent, level;
+};
+
+class DriveStaticCurve : public testing::TestWithParam<StaticPoint> {};
+
+TEST_P (DriveStaticCurve, SettledOutputFollowsTheCurve)
+{
+    const auto [percent, level] = GetParam();
+    const auto expected = staticCurve (percent, level);
+    EXPECT_NEAR (settledOutput (percent, level), expected, 1.0e-4 * std::abs (expected) + 1.0e-7);
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, DriveStaticCurve,
+                          testing::Values (StaticPoint { 0.0f, 0.1f }, StaticPoint { 0.0f, 0.9f },
+                                           StaticPoint { 25.0f, 0.5f }, StaticPoint { 50.0f, 0.05f },
+                                           StaticPoint { 50.0f, 1.0f }, StaticPoint { 100.0f, 0.01f },
+                                           StaticPoint { 100.0f, 0.5f }, StaticPoint { 100.0f, -0.8f }));
+
+TEST (DriveProcessor, SmallSignalGainIsTheBoostOverItsMakeUp)
+{
+    // Far below clipping the blend is steeper than the identity, so nothing
+    // is squashed and only boost and make-up remain.
+    for (const auto percent : { 0.0f, 50.0f, 100.0f })
+    {
+        const auto G = driveGain (percent);
+        EXPECT_NEAR (settledOutput (percent, 0.001f), 0.001 * G / std::log2 (2.0 * G), 1.0e-6) << percent;
+    }
+
+    EXPECT_NEAR (settledOutput (100.0f, 0.001f) / 0.001f, 15.848932 / 4.986266, 1.0e-3);
+}
+
+TEST (DriveProcessor, SilenceStaysSilent)
+{
+    for (const auto percent : { 0.0f, 25.0f, 100.0f })
+    {
+        DriveProcessor drive;
+        drive.setDrive (percent);
+        drive.prepare (stagetest::spec (sampleRate, 2));
+
+        juce::AudioBuffer<float> buffer (2, 4800);
+        buffer.clear();
+        stagetest::run (drive, buffer);
+
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                ASSERT_EQ (buffer.getSample (c, i), 0.0f);
+    }
+}
+
+TEST (DriveProcessor, PresenceShelfOpensAboveItsThreshold)
+{
+    // Shelf plateau: +6 dB at full drive, rising linearly in the drive amount
+    // from a threshold of 0.45; measured at 20 kHz against a 100 Hz tone.
+    for (const auto percent : { 10.0f, 50.0f, 100.0f })
+    {
+        const auto d = driveAmount (percent);
+        const auto plateau = d > 0.45 ? (d - 0.45) * 6.0 / 0.55 : 0.0;
+        const auto tilt = smallSineGainDb (percent, 20000.0) - smallSineGainDb (percent, 100.0);
+        EXPECT_NEAR (tilt, plateau, 0.05) << percent;
+    }
+}
