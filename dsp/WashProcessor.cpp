@@ -55,8 +55,8 @@ void WashProcessor::prepareInternal (const juce::dsp::ProcessSpec& spec)
     // The working copies never grow on the audio thread: blocks reach this
     // stage in slices of at most the prepared size.
     const auto channels = juce::jmax (2, (int) spec.numChannels);
-    delayCopy.setSize (channels, getMaximumSliceSize(), false, false, true);
-    reverbCopy.setSize (channels, getMaximumSliceSize(), false, false, true);
+    delayCopy.setSize (channels, (int) spec.maximumBlockSize, false, false, true);
+    reverbCopy.setSize (channels, (int) spec.maximumBlockSize, false, false, true);
 }
 
 void WashProcessor::copyInto (juce::AudioBuffer<float>& copy, const juce::AudioBuffer<float>& send) noexcept
