@@ -34,17 +34,19 @@ done
 work=$BENCH_WORK
 sox "$work/in.wav" "$work/burst.wav" trim 0 2 pad 0 58
 export LV2_PATH="$lv2dir:${LV2_PATH:-/usr/lib/lv2}"
-cpu() { # wav [lv2cpu flags] -> median CPU seconds
+cpu() { # wav [lv2cpu flags] -> CPU seconds of one run
     local wav=$1; shift
-    for _ in $(seq "$runs"); do
-        "$work/lv2cpu" -b 256 "$@" "$wav" "$uri" 2>/dev/null | sed -n 's/.*run_cpu=\([0-9.]*\).*/\1/p'
-    done | sort -g | awk '{ a[NR] = $1 } END { print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2 }'
+    "$work/lv2cpu" -b 256 "$@" "$wav" "$uri" 2>/dev/null | sed -n 's/.*run_cpu=\([0-9.]*\).*/\1/p'
 }
-declare -A signal tail
+median() { sort -g | awk '{ a[NR] = $1 } END { print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2 }'; }
+# Signal and tail runs alternate, so a change in the machine's load falls on both.
+declare -A signal tail ratio
 for mode in ftz noftz; do
     flags=(); [[ $mode == noftz ]] && flags=(-noftz)
-    signal[$mode]=$(cpu "$work/in.wav" "${flags[@]}")
-    tail[$mode]=$(cpu "$work/burst.wav" "${flags[@]}")
+    pairs=$(for _ in $(seq "$runs"); do echo "$(cpu "$work/in.wav" "${flags[@]}") $(cpu "$work/burst.wav" "${flags[@]}")"; done)
+    signal[$mode]=$(awk '{ print $1 }' <<<"$pairs" | median)
+    tail[$mode]=$(awk '{ print $2 }' <<<"$pairs" | median)
+    ratio[$mode]=$(awk '{ print $2 / $1 }' <<<"$pairs" | median)
 done
 
 echo
@@ -55,6 +57,6 @@ for block in 256 64; do
 done
 awk -v a="${ours[64]}" -v b="${ours[256]}" 'BEGIN { printf "ours block 64 / block 256: %.3f\n", a / b }'
 for mode in ftz noftz; do
-    awk -v m="$mode" -v s="${signal[$mode]}" -v t="${tail[$mode]}" \
-        'BEGIN { printf "silent tail (%s): burst+silence %.3f  signal %.3f  tail/signal %.3f\n", m, t, s, t / s }'
+    awk -v m="$mode" -v s="${signal[$mode]}" -v t="${tail[$mode]}" -v r="${ratio[$mode]}" \
+        'BEGIN { printf "silent tail (%s): burst+silence %.3f  signal %.3f  tail/signal %.3f (median of pairs)\n", m, t, s, r }'
 done
