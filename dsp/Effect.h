@@ -3,31 +3,120 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 
-/** The voice chain's root. Until the stages land it passes audio through
-    and its setters only remember nothing. */
-class Effect
+#include "dsp/BiquadFilter.h"
+#include "dsp/Compressor.h"
+#include "dsp/DriveProcessor.h"
+#include "dsp/MeterSource.h"
+#include "dsp/MixableEffectBase.h"
+#include "dsp/MixableProcessorWrapper.h"
+#include "dsp/WashProcessor.h"
+
+/** The voice chain. Per block: input gain and input meter; then the wet path
+    (70 Hz low cut, keyed "Heat" compressor, limiter and make-up, drive, the
+    Sheen, Girth and Cup tone shapers, and the ambience send, ducked by the
+    voice, added back); then output gain, 30 Hz low cut, soft clipper and
+    output meter.
+
+    Switching the chain off fades the wet path out over 35 ms; after that a
+    block leaves exactly as it came in, and only the input meter moves. When
+    the wet path comes back, the filters, followers and the drive start from
+    a cleared state, not from what they held when it stopped.
+
+    The setters take the parameters' plain values. prepare sizes everything,
+    so processing allocates nothing; blocks longer than announced run in
+    slices. Everything runs on the audio thread except the meter getters. */
+class Effect : public tarnoaudio::MixableEffectBase,
+               public MeterSource
 {
 public:
-    Effect() = default;
+    Effect();
 
-    void prepare (const juce::dsp::ProcessSpec&) {}
-    void process (float* const*, int, int) noexcept {}
-    void setEnabled (bool) noexcept {}
+    /** Also switches the input and output gain stages. */
+    void setEnabled (bool shouldBeEnabled) noexcept override;
 
-    void setInputGain (float) noexcept {}
-    void setOutputGain (float) noexcept {}
-    void setHeat (float) noexcept {}
-    void setDrive (float) noexcept {}
-    void setSheen (float) noexcept {}
-    void setGirth (float) noexcept {}
-    void setCup (float) noexcept {}
-    void setWash (float) noexcept {}
-    void setCall (float) noexcept {}
-    void setDuck (float) noexcept {}
-    void updateTempo (const juce::AudioPlayHead::PositionInfo&) noexcept {}
+    void setInputGain (float decibels) noexcept;
+    void setOutputGain (float decibels) noexcept;
+    /** Percent: compressor threshold 0 to -36 dB, make-up 0 to +23.4 dB, limiter 10 dB above the threshold. */
+    void setHeat (float percent) noexcept;
+    /** Percent: the drive's amount and its wet share. */
+    void setDrive (float percent) noexcept;
+    void setSheen (float percent) noexcept;
+    void setGirth (float percent) noexcept;
+    void setCup (float percent) noexcept;
+    /** Seconds: reverb decay and level of the ambience. */
+    void setWash (float seconds) noexcept;
+    /** Percent: feedback, width, level and tone of the ambience's echo. */
+    void setCall (float percent) noexcept;
+    /** Percent: how deep the voice ducks the ambience (threshold 0 to -36 dB); 0 is off. */
+    void setDuck (float percent) noexcept;
 
-    float getInputLevel (int) const noexcept { return 0.0f; }
-    float getOutputLevel (int) const noexcept { return 0.0f; }
-    float getGainReduction() const noexcept { return 0.0f; }
-    float getDuckingGainReduction() const noexcept { return 0.0f; }
+    /** The host's play-head position, for the echo's tempo. */
+    void updateTempo (const juce::AudioPlayHead::PositionInfo& position) noexcept;
+
+    /** Heat compressor plus limiter, in dB (0 or below); safe from any thread. */
+    float getGainReduction() const noexcept;
+    float getDuckingGainReduction() const noexcept;
+
+    /** A range from start to end on a logarithmic (octave) scale: 0.5 maps to
+        the geometric mean. */
+    static juce::NormalisableRange<float> generateFreqRange (float start, float end);
+
+    /** The soft clipper at the chain's end: rounder for negative swings,
+        peaking just below full scale and folding back beyond. */
+    static float softClip (float x) noexcept;
+
+protected:
+    void prepareInternal (const juce::dsp::ProcessSpec& spec) override;
+    void processInternal (juce::AudioBuffer<float>& buffer) noexcept override;
+    void preProcess (juce::AudioBuffer<float>& buffer) noexcept override;
+    void postProcess (juce::AudioBuffer<float>& buffer) noexcept override;
+
+private:
+    using GainStage = tarnoaudio::MixableProcessorWrapper<juce::dsp::Gain<float>>;
+
+    static void runStage (tarnoaudio::MixableEffectBase& stage, juce::AudioBuffer<float>& buffer) noexcept;
+    void clearFrozenState() noexcept;
+
+    GainStage inputGain;
+    GainStage outputGain;
+    BiquadFilter lowCut;
+
+    float sheenAmount = 0.0f;
+    BiquadFilter sheenLowCut;
+    BiquadFilter sheenDip;
+    BiquadFilter sheenAir;
+    BiquadFilter sheenTop;
+
+    float girthAmount = 0.0f;
+    BiquadFilter girthLowCut;
+    BiquadFilter girthShelf;
+    BiquadFilter girthDip;
+
+    float cupAmount = 0.0f;
+    BiquadFilter cupLowCut;
+    BiquadFilter cupPeak;
+    BiquadFilter cupTop;
+    GainStage cupCompensation;
+
+    juce::AudioBuffer<float> keyBuffer;
+    BiquadFilter keyFilter;
+    Compressor heatCompressor;
+    Compressor limiter;
+    GainStage makeUpGain;
+
+    DriveProcessor drive;
+
+    juce::AudioBuffer<float> sendBuffer;
+    WashProcessor ambience;
+    BiquadFilter finalLowCut;
+    Compressor ducker;
+
+    float limiterOffset = 10.0f;
+
+    // The wet path's state froze when a block passed without it.
+    juce::dsp::ProcessSpec preparedSpec {};
+    bool wetPathPending = false;
+    bool wetPathFrozen = false;
+
+    JUCE_DECLARE_NON_COPYABLE (Effect)
 };

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Times the plug-in's LV2 against the peer chain of free LV2 plug-ins in one
+# run: CPU seconds per 60 s of stereo 48 kHz audio at blocks 64 and 256 and
+# the ratio ours/peers, then what a silent tail after a burst costs against
+# signal, with the host flushing denormals and without.
+#   bench/chain-vs-peers.sh [RUNS]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+repo=$(pwd)
+runs=${1:-3}
+
+# The shared bench lies beside the main checkout, also when run from a worktree.
+peers=$repo/../shared/bench
+[[ -d $peers ]] || peers=$(dirname "$(git rev-parse --path-format=absolute --git-common-dir)")/../shared/bench
+peers=$(realpath "$peers")
+
+build=$repo/build
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" --target TulmoBrakon_LV2 -j "${TB_JOBS:-8}" >/dev/null
+lv2dir=$build/TulmoBrakon_artefacts/Release/LV2
+uri=https://denortarno.example/plugins/tulmo-brakon
+
+export BENCH_WORK=${BENCH_WORK:-/tmp/peer-bench}
+declare -A ours peer
+for block in 256 64; do
+    out=$("$peers/peer-chain.sh" -b "$block" -r "$runs" -p "$lv2dir" -u "$uri")
+    echo "$out"
+    ours[$block]=$(sed -n 's/^ours=\([0-9.]*\).*/\1/p' <<<"$out")
+    peer[$block]=$(sed -n 's/^peers_total=\([0-9.]*\).*/\1/p' <<<"$out")
+done
+
+# A burst of the same noise, then silence: reverb and echo tails decay into
+# the range where denormals would cost most.
+work=$BENCH_WORK
+sox "$work/in.wav" "$work/burst.wav" trim 0 2 pad 0 58
+export LV2_PATH="$lv2dir:${LV2_PATH:-/usr/lib/lv2}"
+cpu() { # wav [lv2cpu flags] -> CPU seconds of one run
+    local wav=$1; shift
+    "$work/lv2cpu" -b 256 "$@" "$wav" "$uri" 2>/dev/null | sed -n 's/.*run_cpu=\([0-9.]*\).*/\1/p'
+}
+median() { sort -g | awk '{ a[NR] = $1 } END { print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2 }'; }
+# Signal and tail runs alternate, so a change in the machine's load falls on both.
+declare -A signal tail ratio
+for mode in ftz noftz; do
+    flags=(); [[ $mode == noftz ]] && flags=(-noftz)
+    pairs=$(for _ in $(seq "$runs"); do echo "$(cpu "$work/in.wav" "${flags[@]}") $(cpu "$work/burst.wav" "${flags[@]}")"; done)
+    signal[$mode]=$(awk '{ print $1 }' <<<"$pairs" | median)
+    tail[$mode]=$(awk '{ print $2 }' <<<"$pairs" | median)
+    ratio[$mode]=$(awk '{ print $2 / $1 }' <<<"$pairs" | median)
+done
+
+echo
+echo "CPU seconds per 60 s of stereo 48 kHz audio (median of $runs)"
+for block in 256 64; do
+    awk -v b="$block" -v o="${ours[$block]}" -v p="${peer[$block]}" \
+        'BEGIN { printf "block %3d: ours %.3f  peers %.3f  ours/peers %.3f\n", b, o, p, o / p }'
+done
+awk -v a="${ours[64]}" -v b="${ours[256]}" 'BEGIN { printf "ours block 64 / block 256: %.3f\n", a / b }'
+for mode in ftz noftz; do
+    awk -v m="$mode" -v s="${signal[$mode]}" -v t="${tail[$mode]}" -v r="${ratio[$mode]}" \
+        'BEGIN { printf "silent tail (%s): burst+silence %.3f  signal %.3f  tail/signal %.3f (median of pairs)\n", m, t, s, r }'
+done

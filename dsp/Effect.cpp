@@ -1,0 +1,311 @@
+#include "dsp/Effect.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr double gainRampSeconds = 0.02;
+constexpr float silenceDb = -100.0f;
+constexpr float heatRangeDb = 36.0f;
+constexpr float makeUpShare = 0.65f;
+constexpr float duckRangeDb = 36.0f;
+// Just below unity, so the clipper's negative peak (at -2) stays under full scale.
+const float clipperGain = std::pow (10.0f, -0.0005f);
+
+float gainFromDecibels (float decibels) noexcept
+{
+    return decibels > silenceDb ? std::pow (10.0f, 0.05f * decibels) : 0.0f;
+}
+
+void configure (BiquadFilter& filter, BiquadFilter::Type type, float frequency, double q = 0.707, float gainDb = 0.0f) noexcept
+{
+    filter.setType (type);
+    filter.setFrequency (frequency);
+    filter.setQ (q);
+    filter.setGainDecibels (gainDb);
+    filter.updateCoefficients();
+}
+} // namespace
+
+Effect::Effect()
+{
+    for (auto* stage : { &inputGain, &outputGain, &cupCompensation, &makeUpGain })
+        stage->getProcessor().setRampDurationSeconds (gainRampSeconds);
+
+    cupCompensation.getProcessor().setGainLinear (1.0f);
+
+    configure (lowCut, BiquadFilter::secondOrderHighPass, 70.0f);
+    configure (sheenLowCut, BiquadFilter::firstOrderHighPass, 69.0f);
+    configure (sheenDip, BiquadFilter::matchedPeak, 220.0f, 1.5);
+    configure (sheenAir, BiquadFilter::highShelf, 4300.0f, 0.5);
+    configure (sheenTop, BiquadFilter::matchedFirstOrderLowPass, 20000.0f);
+    configure (girthLowCut, BiquadFilter::firstOrderHighPass, 20.0f);
+    configure (girthShelf, BiquadFilter::lowShelf, 450.0f, (double) 0.35f);
+    configure (girthDip, BiquadFilter::matchedPeak, 360.0f, (double) 0.8f);
+    configure (cupLowCut, BiquadFilter::secondOrderHighPass, 20.0f);
+    configure (cupPeak, BiquadFilter::matchedPeak, 1900.0f);
+    configure (cupTop, BiquadFilter::matchedSecondOrderLowPass, 20000.0f);
+    configure (keyFilter, BiquadFilter::lowShelf, 200.0f, 0.707, -6.0f);
+    configure (finalLowCut, BiquadFilter::secondOrderHighPass, 30.0f);
+
+    heatCompressor.setAttack (1.0f);
+    heatCompressor.setRatio (12.0f);
+    heatCompressor.setKnee (0.0f);
+    heatCompressor.setRelease (40.0f);
+    heatCompressor.setEnvelopeMode (Compressor::EnvelopeMode::level);
+    heatCompressor.setHoldTime (10.0f);
+    heatCompressor.setThreshold (0.0f);
+
+    limiter.setAttack (0.0f);
+    limiter.setRelease (10.0f);
+    limiter.setLimiterMode();
+    limiter.setThreshold (0.0f);
+    limiter.setKnee (6.0f);
+    limiter.setEnvelopeMode (Compressor::EnvelopeMode::gain);
+    limiter.setHoldTime (0.0f);
+
+    ducker.setAttack (0.0f);
+    ducker.setRelease (360.0f);
+    ducker.setRatio (4.0f);
+    ducker.setHoldTime (10.0f);
+    ducker.setKnee (0.0f);
+    ducker.setEnvelopeMode (Compressor::EnvelopeMode::gain);
+    ducker.setThreshold (0.0f);
+}
+
+//==============================================================================
+void Effect::setEnabled (bool shouldBeEnabled) noexcept
+{
+    MixableEffectBase::setEnabled (shouldBeEnabled);
+    inputGain.setEnabled (shouldBeEnabled);
+    outputGain.setEnabled (shouldBeEnabled);
+}
+
+void Effect::setInputGain (float decibels) noexcept
+{
+    inputGain.getProcessor().setGainLinear (gainFromDecibels (decibels));
+}
+
+void Effect::setOutputGain (float decibels) noexcept
+{
+    outputGain.getProcessor().setGainLinear (gainFromDecibels (decibels));
+}
+
+void Effect::setHeat (float percent) noexcept
+{
+    const auto threshold = 0.0f - (percent / 100.0f) * heatRangeDb;
+    const auto makeUp = std::max (makeUpShare * -threshold, 0.0f);
+
+    makeUpGain.getProcessor().setGainLinear (gainFromDecibels (makeUp));
+    heatCompressor.setThreshold (threshold);
+    limiter.setThreshold (std::min (0.0f, threshold + limiterOffset));
+
+    const auto heatOn = ! juce::approximatelyEqual (percent, 0.0f);
+
+    for (auto* stage : std::initializer_list<tarnoaudio::MixableEffectBase*> { &makeUpGain, &heatCompressor, &limiter })
+        stage->setEnabled (heatOn);
+}
+
+void Effect::setDrive (float percent) noexcept
+{
+    drive.setDrive (percent);
+    drive.setMix (percent);
+}
+
+void Effect::setSheen (float percent) noexcept
+{
+    sheenAmount = percent / 100.0f;
+
+    const auto corner = generateFreqRange (20.0f, 70.0f).convertFrom0to1 (sheenAmount);
+    sheenLowCut.setFrequency (corner);
+    sheenLowCut.setEnabled (corner != 20.0f);
+
+    const auto dip = 0.0f - 5.0f * sheenAmount;
+    sheenDip.setGainDecibels (dip);
+    sheenDip.setEnabled (dip != 0.0f);
+
+    const auto air = 10.0f * sheenAmount + 0.0f;
+    sheenAir.setGainDecibels (air);
+    sheenAir.setEnabled (air != 0.0f);
+
+    sheenTop.setEnabled (sheenAmount != 0.0f);
+}
+
+void Effect::setGirth (float percent) noexcept
+{
+    girthAmount = percent / 100.0f;
+
+    const auto corner = generateFreqRange (20.0f, 37.0f).convertFrom0to1 (girthAmount);
+    girthLowCut.setFrequency (corner);
+    girthLowCut.setEnabled (corner != 20.0f);
+
+    const auto on = girthAmount != 0.0f;
+    girthShelf.setGainDecibels (15.0f * girthAmount + 0.0f);
+    girthShelf.setEnabled (on);
+    girthDip.setGainDecibels (0.0f - 7.0f * girthAmount);
+    girthDip.setEnabled (on);
+}
+
+void Effect::setCup (float percent) noexcept
+{
+    cupAmount = percent / 100.0f;
+    const auto on = cupAmount != 0.0f;
+
+    cupLowCut.setFrequency (generateFreqRange (20.0f, 325.0f).convertFrom0to1 (cupAmount));
+    cupLowCut.setEnabled (on);
+
+    const auto peak = 16.0f * cupAmount + 0.0f;
+    cupPeak.setGainDecibels (peak);
+    cupPeak.setEnabled (on);
+
+    // Half the peak's boost comes off the level, so the cup shapes rather than louden.
+    cupCompensation.setEnabled (! juce::approximatelyEqual (peak, 0.0f));
+    cupCompensation.getProcessor().setGainLinear (gainFromDecibels (-peak * 0.5f));
+
+    cupTop.setFrequency (generateFreqRange (4500.0f, 20000.0f).convertFrom0to1 (1.0f - cupAmount));
+    cupTop.setEnabled (on);
+}
+
+void Effect::setWash (float seconds) noexcept  { ambience.setWash (seconds); }
+void Effect::setCall (float percent) noexcept  { ambience.setCall (percent); }
+
+void Effect::setDuck (float percent) noexcept
+{
+    ducker.setThreshold (0.0f - (percent / 100.0f) * duckRangeDb);
+    ducker.setEnabled (percent != 0.0f);
+}
+
+void Effect::updateTempo (const juce::AudioPlayHead::PositionInfo& position) noexcept
+{
+    ambience.getDelay().updateTempo (position);
+}
+
+float Effect::getGainReduction() const noexcept
+{
+    return heatCompressor.getGainReduction() + limiter.getGainReduction();
+}
+
+float Effect::getDuckingGainReduction() const noexcept
+{
+    return ducker.getGainReduction();
+}
+
+juce::NormalisableRange<float> Effect::generateFreqRange (float start, float end)
+{
+    auto fromProportion = [] (float a, float b, float v) { return a * std::pow (2.0f, std::log2 (b / a) * v); };
+    auto toProportion = [] (float a, float b, float v) { return std::log2 (std::min (std::max (v, a), b) / a) / std::log2 (b / a); };
+
+    return { start, end, fromProportion, toProportion,
+             [fromProportion, toProportion] (float a, float b, float v) {
+                 return fromProportion (a, b, juce::jlimit (0.0f, 1.0f, toProportion (a, b, v)));
+             } };
+}
+
+float Effect::softClip (float x) noexcept
+{
+    const auto squared = x * x;
+    const auto curve = x > 0.0f ? 0.10526316f * squared * squared : 0.25f * squared;
+    return clipperGain * x / (1.0f + curve);
+}
+
+//==============================================================================
+void Effect::prepareInternal (const juce::dsp::ProcessSpec& spec)
+{
+    preparedSpec = spec;
+
+    for (auto* stage : std::initializer_list<tarnoaudio::MixableEffectBase*> { &lowCut, &inputGain, &outputGain,
+                                                                                 &heatCompressor, &limiter, &makeUpGain })
+        stage->prepare (spec);
+
+    // The key and the send are sized here, never on the audio thread: slices
+    // never exceed the announced block.
+    const auto channels = std::max (2, (int) spec.numChannels);
+    keyBuffer.setSize (channels, (int) spec.maximumBlockSize, false, false, true);
+    sendBuffer.setSize (channels, (int) spec.maximumBlockSize, false, false, true);
+
+    for (auto* stage : std::initializer_list<tarnoaudio::MixableEffectBase*> { &keyFilter, &sheenLowCut, &sheenDip, &sheenAir, &sheenTop,
+                                                                                 &girthLowCut, &girthShelf, &girthDip,
+                                                                                 &cupLowCut, &cupPeak, &cupTop, &cupCompensation,
+                                                                                 &drive, &finalLowCut, &ambience, &ducker })
+        stage->prepare (spec);
+
+    wetPathPending = false;
+    wetPathFrozen = false;
+}
+
+void Effect::runStage (tarnoaudio::MixableEffectBase& stage, juce::AudioBuffer<float>& buffer) noexcept
+{
+    stage.process (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), buffer.getNumSamples());
+}
+
+void Effect::clearFrozenState() noexcept
+{
+    // Re-preparing with the same specification resizes nothing: it only
+    // clears histories and envelopes (and settles each stage's own fade, which
+    // the chain's fade-in covers). The ambience keeps its tail: its lines
+    // cannot be cleared without allocating.
+    for (auto* stage : std::initializer_list<tarnoaudio::MixableEffectBase*> { &lowCut, &keyFilter, &heatCompressor, &limiter, &drive,
+                                                                                 &sheenLowCut, &sheenDip, &sheenAir, &sheenTop,
+                                                                                 &girthLowCut, &girthShelf, &girthDip,
+                                                                                 &cupLowCut, &cupPeak, &cupTop,
+                                                                                 &ducker, &finalLowCut })
+        stage->prepare (preparedSpec);
+}
+
+void Effect::preProcess (juce::AudioBuffer<float>& buffer) noexcept
+{
+    wetPathFrozen = wetPathFrozen || wetPathPending;
+    wetPathPending = true;
+
+    runStage (inputGain, buffer);
+    measureInput (buffer);
+}
+
+void Effect::processInternal (juce::AudioBuffer<float>& buffer) noexcept
+{
+    if (wetPathFrozen)
+        clearFrozenState();
+
+    wetPathFrozen = false;
+    wetPathPending = false;
+
+    runStage (lowCut, buffer);
+
+    keyBuffer.makeCopyOf (buffer, true);
+    runStage (keyFilter, keyBuffer);
+    heatCompressor.setSidechain (&keyBuffer);
+
+    for (auto* stage : std::initializer_list<tarnoaudio::MixableEffectBase*> { &heatCompressor, &limiter, &makeUpGain, &drive,
+                                                                                 &sheenLowCut, &sheenDip, &sheenAir, &sheenTop,
+                                                                                 &girthLowCut, &girthShelf, &girthDip,
+                                                                                 &cupLowCut, &cupPeak, &cupTop, &cupCompensation })
+        runStage (*stage, buffer);
+
+    sendBuffer.makeCopyOf (buffer, true);
+    runStage (ambience, sendBuffer);
+
+    // The voice keys the ducker only for this call: the block wrapper dies with the slice.
+    ducker.setSidechain (&buffer);
+    runStage (ducker, sendBuffer);
+    ducker.setSidechain (nullptr);
+
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        buffer.addFrom (ch, 0, sendBuffer, ch, 0, buffer.getNumSamples());
+}
+
+void Effect::postProcess (juce::AudioBuffer<float>& buffer) noexcept
+{
+    runStage (outputGain, buffer);
+    runStage (finalLowCut, buffer);
+
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+    {
+        auto* samples = buffer.getWritePointer (ch);
+
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            samples[i] = softClip (samples[i]);
+    }
+
+    measureOutput (buffer);
+}
