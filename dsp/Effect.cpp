@@ -241,7 +241,7 @@ void Effect::runStage (tarnoaudio::MixableEffectBase& stage, juce::AudioBuffer<f
 
 void Effect::clearFrozenState() noexcept
 {
-    // Re-preparing with the same specification resizes nothing: it only
+    // Re-preparing with the same process spec resizes nothing: it only
     // clears histories and envelopes (and settles each stage's own fade, which
     // the chain's fade-in covers). The ambience keeps its tail: its lines
     // cannot be cleared without allocating.

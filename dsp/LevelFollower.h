@@ -18,7 +18,7 @@ class LevelFollower
 public:
     LevelFollower() = default;
 
-    /** Takes the rate, zeroes channels beyond the specification's count and
+    /** Takes the rate, zeroes channels beyond the process spec's count and
         recomputes the coefficients. A non-positive rate keeps the previous one. */
     void prepare (const juce::dsp::ProcessSpec& spec) noexcept;
 

@@ -49,7 +49,7 @@ public:
     /** Sizes every buffer and smoother, stores the rate and calls prepareInternal.
         A non-positive or non-finite rate keeps the previous one; a maximum
         block of 0 is taken as 512, one above 65536 as 65536. Subclasses
-        receive the specification so corrected. */
+        receive the process spec so corrected. */
     void prepare (const juce::dsp::ProcessSpec& spec);
 
     /** Processes one block in place. Channels beyond the prepared count are
