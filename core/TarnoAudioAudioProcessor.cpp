@@ -155,8 +155,7 @@ bool TarnoAudioAudioProcessor::isMidiEffect() const { return false; }
 
 juce::AudioProcessorParameter* TarnoAudioAudioProcessor::getBypassParameter() const
 {
-    auto& manager = const_cast<tarnoaudio::ParameterManager&> (parameterManager);
-    return manager.getParamData ("host_bypass").isHostParameter ? manager.getParameter ("host_bypass") : nullptr;
+    return parameterManager.getParamData ("host_bypass").isHostParameter ? parameterManager.getParameter ("host_bypass") : nullptr;
 }
 
 juce::AudioProcessorEditor* TarnoAudioAudioProcessor::createEditor() { return new ParameterListEditor (*this, parameterManager); }
