@@ -2,7 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <unistd.h>
 #include <optional>
 
 namespace tbtest
@@ -15,7 +17,7 @@ class ScopedDataHome
 public:
     ScopedDataHome()
         : previous (std::getenv ("XDG_DATA_HOME") != nullptr ? std::optional<juce::String> (std::getenv ("XDG_DATA_HOME")) : std::nullopt),
-          folder (baseFolder().getNonexistentChildFile ("data-home", {}, false))
+          folder (uniqueFolder())
     {
         folder.createDirectory();
         setenv ("XDG_DATA_HOME", folder.getFullPathName().toRawUTF8(), 1);
@@ -37,6 +39,15 @@ public:
     juce::File getPresetsFolder() const { return folder.getChildFile ("Denor Tarno/Tulmo Brakon/Presets"); }
 
 private:
+    // CTest runs many test processes at once on one base folder: the name
+    // carries the process id, so no two of them can pick the same folder.
+    static juce::File uniqueFolder()
+    {
+        static std::atomic<int> counter { 0 };
+        return baseFolder().getChildFile ("data-home-" + juce::String (static_cast<juce::int64> (getpid()))
+                                          + "-" + juce::String (counter++));
+    }
+
     static juce::File baseFolder()
     {
         const auto fromCTest = juce::SystemStats::getEnvironmentVariable ("TB_TEST_TMP", {});
