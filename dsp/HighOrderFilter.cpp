@@ -93,11 +93,3 @@ void HighOrderFilter::processInternal (juce::AudioBuffer<float>& buffer) noexcep
     for (auto& stage : stages)
         stage.process (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), buffer.getNumSamples());
 }
-
-float HighOrderFilter::processSample (float sample, int channel) noexcept
-{
-    for (auto& stage : stages)
-        sample = stage.processSampleMixed (sample, channel);
-
-    return sample;
-}

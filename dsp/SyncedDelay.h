@@ -73,6 +73,8 @@ private:
     // would put the echoes off the beat.
     std::array<double, 2> glidedTimes {};
     double glideCoefficient = 1.0;
+    // The delay each line was last given, in samples (negative: none yet).
+    std::array<float, 2> lineDelays { -1.0f, -1.0f };
     float width = 0.5f;
     juce::SmoothedValue<float> widthSmoother { 0.0f };
     int routing = separate;
