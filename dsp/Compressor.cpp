@@ -93,9 +93,13 @@ void Compressor::processInternal (juce::AudioBuffer<float>& buffer) noexcept
 
     detectPeaks (buffer, numSamples);
 
+    // The follower steps on a local copy: stores into the work space cannot
+    // alias it, so its state stays in registers through the loop.
+    auto follower = envelope;
+
     if (envelopeMode == EnvelopeMode::level)
         for (int i = 0; i < numSamples; ++i)
-            peaks[(size_t) i] = envelope.processSample (peaks[(size_t) i]);
+            peaks[(size_t) i] = follower.processSample (peaks[(size_t) i]);
 
     // Peaks safely below the knee give no reduction: skip their logarithm. The margin
     // (1e-4 dB) dwarfs the rounding of the level, so the result is the same.
@@ -107,7 +111,9 @@ void Compressor::processInternal (juce::AudioBuffer<float>& buffer) noexcept
     // The follower sees the reduction as a positive amount: attack while it grows.
     if (envelopeMode == EnvelopeMode::gain)
         for (int i = 0; i < numSamples; ++i)
-            gains[(size_t) i] = -envelope.processSample (-gains[(size_t) i]);
+            gains[(size_t) i] = -follower.processSample (-gains[(size_t) i]);
+
+    envelope = follower;
 
     gainReduction.store (gains[(size_t) numSamples - 1], std::memory_order_relaxed);
 

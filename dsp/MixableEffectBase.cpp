@@ -116,14 +116,16 @@ void MixableEffectBase::processSlice (float* const* channels, int numChannels, i
                          && first.getCurrentValue() == 0.0f
                          && ! first.isSmoothing();
 
-    updateMixGains (numSamples);
-
     if (isFullyWet)
     {
+        // The level rests at 0 dB: no gains to compute, the channels' levels are the first's.
+        copyFirstLevel();
         processInternal (block);
     }
     else
     {
+        updateMixGains (numSamples);
+
         for (int ch = 0; ch < numChannels; ++ch)
             dryBuffer.copyFrom (ch, 0, channels[ch], numSamples);
 
@@ -165,8 +167,13 @@ void MixableEffectBase::updateMixGains (int numSamples) noexcept
         break;
     }
 
+    copyFirstLevel();
+}
+
+void MixableEffectBase::copyFirstLevel() noexcept
+{
     for (size_t ch = 1; ch < levelSmoothers.size(); ++ch)
-        levelSmoothers[ch] = first;
+        levelSmoothers[ch] = levelSmoothers[0];
 }
 
 float MixableEffectBase::processSampleMixed (float sample, int channel) noexcept

@@ -120,6 +120,7 @@ private:
 
     void processSlice (float* const* channels, int numChannels, int numSamples) noexcept;
     void updateMixGains (int numSamples) noexcept;
+    void copyFirstLevel() noexcept;
 
     double rampTime = 0.035;
     juce::AudioBuffer<float> dryBuffer;
