@@ -140,17 +140,13 @@ void SyncedDelay::ensureCapacity()
 
 void SyncedDelay::prepareInternal (const juce::dsp::ProcessSpec& spec)
 {
-    const juce::dsp::ProcessSpec oneChannel { spec.sampleRate, spec.maximumBlockSize, 1 };
     // The routings address both of the feedback filter's channels, also for
     // a mono block.
     const juce::dsp::ProcessSpec stereo { spec.sampleRate, spec.maximumBlockSize, 2 };
     const auto capacity = requiredCapacity();
 
     for (auto& line : lines)
-    {
         line.setMaximumDelayInSamples (capacity);
-        line.prepare (oneChannel);
-    }
 
     prepared = true;
     feedbackFilter.prepare (stereo);
@@ -198,8 +194,8 @@ void SyncedDelay::processInternal (juce::AudioBuffer<float>& buffer) noexcept
                 }
             }
 
-            const auto dL = lines[left].popSample (0);
-            const auto dR = lines[right].popSample (0);
+            const auto dL = lines[left].pop();
+            const auto dR = lines[right].pop();
             const auto fb = feedback.getNextValue();
             const auto xL = leftSamples[i];
             const auto xR = rightSamples[i];
@@ -213,8 +209,8 @@ void SyncedDelay::processInternal (juce::AudioBuffer<float>& buffer) noexcept
                 default:       inLeft = xL + fb * dL;      inRight = xR + fb * dR; break;
             }
 
-            lines[left].pushSample (0, processSampleMixedInline (feedbackFilter, inLeft, 0) * g);
-            lines[right].pushSample (0, processSampleMixedInline (feedbackFilter, inRight, 1) * g);
+            lines[left].push (processSampleMixedInline (feedbackFilter, inLeft, 0) * g);
+            lines[right].push (processSampleMixedInline (feedbackFilter, inRight, 1) * g);
 
             // The feed has faded out: switch the routing and fade back in.
             if (juce::approximatelyEqual (feedGain.getTargetValue(), 0.0f) && ! feedGain.isSmoothing())

@@ -8,6 +8,7 @@
 #include "dsp/BiquadFilter.h"
 #include "dsp/HighOrderFilter.h"
 #include "dsp/MixableEffectBase.h"
+#include "dsp/ThiranDelayLine.h"
 
 /** A two-line echo whose times follow the host tempo as note divisions.
 
@@ -57,13 +58,11 @@ protected:
     void processInternal (juce::AudioBuffer<float>& buffer) noexcept override;
 
 private:
-    using Line = juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Thiran>;
-
     void updateDelayTimes() noexcept;
     int requiredCapacity() const noexcept;
     void ensureCapacity();
 
-    std::array<Line, 2> lines;
+    std::array<ThiranDelayLine, 2> lines;
     HighOrderFilter feedbackFilter;
     BiquadFilter outputLowPass;
     juce::SmoothedValue<float> feedback { 0.0f };
