@@ -222,7 +222,7 @@ void BiquadFilter::prepareInternal (const juce::dsp::ProcessSpec& spec)
 {
     designRate = spec.sampleRate;
     updateCoefficients();
-    history.fill (History());
+    clearHistory();
 }
 
 template <int numChannels>

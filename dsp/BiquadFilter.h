@@ -53,6 +53,9 @@ public:
     /** Recomputes the coefficients from type, frequency, rate, Q and gain. */
     void updateCoefficients() noexcept;
 
+    /** Forgets the signal so far, as prepare does; allocates nothing. */
+    void clearHistory() noexcept               { history.fill (History()); }
+
     /** Filters one sample of channel 0 or 1, whatever the level (the wet
         path of processSampleMixed). The matched first-order low-pass runs as
         a one-pole here, without the feed-forward history term of the block

@@ -243,14 +243,16 @@ void Effect::clearFrozenState() noexcept
 {
     // Re-preparing with the same specification resizes nothing: it only
     // clears histories and envelopes (and settles each stage's own fade, which
-    // the chain's fade-in covers). The ambience keeps its tail: its lines
-    // cannot be cleared without allocating.
+    // the chain's fade-in covers). The ambience only silences its lines: a
+    // new prepare would restart the echo's time glide.
     for (auto* stage : std::initializer_list<tarnoaudio::MixableEffectBase*> { &lowCut, &keyFilter, &heatCompressor, &limiter, &drive,
                                                                                  &sheenLowCut, &sheenDip, &sheenAir, &sheenTop,
                                                                                  &girthLowCut, &girthShelf, &girthDip,
                                                                                  &cupLowCut, &cupPeak, &cupTop,
                                                                                  &ducker, &finalLowCut })
         stage->prepare (preparedSpec);
+
+    ambience.reset();
 }
 
 void Effect::preProcess (juce::AudioBuffer<float>& buffer) noexcept

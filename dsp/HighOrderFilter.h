@@ -52,6 +52,13 @@ public:
         return sample;
     }
 
+    /** Forgets the signal so far in every stage; allocates nothing. */
+    void clearHistory() noexcept
+    {
+        for (auto& stage : stages)
+            stage.clearHistory();
+    }
+
     /** A stage of the cascade, 0 to 5; for inspection. */
     const BiquadFilter& getStage (int index) const noexcept { return stages[(size_t) index]; }
 

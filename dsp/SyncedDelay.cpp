@@ -138,6 +138,15 @@ void SyncedDelay::ensureCapacity()
             line.setMaximumDelayInSamples (required);
 }
 
+void SyncedDelay::reset() noexcept
+{
+    for (auto& line : lines)
+        line.clear();
+
+    feedbackFilter.clearHistory();
+    outputLowPass.clearHistory();
+}
+
 void SyncedDelay::prepareInternal (const juce::dsp::ProcessSpec& spec)
 {
     // The routings address both of the feedback filter's channels, also for

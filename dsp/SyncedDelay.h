@@ -42,6 +42,10 @@ public:
         while setting up, not from the audio thread. */
     void setDivision (Side side, int index);
 
+    /** Silences the lines and the filters (the echoes so far) without
+        reallocating; the times and their glide stay as they are. */
+    void reset() noexcept;
+
     /** Takes the tempo from a host position when it has a sane one. */
     void updateTempo (const juce::AudioPlayHead::PositionInfo& position) noexcept;
 
