@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+namespace
+{
+constexpr float decibelsToNepers = 0.115129255f; // ln (10) / 20
+}
+
 void Compressor::setThreshold (float newThresholdDb) noexcept
 {
     threshold = newThresholdDb;
@@ -123,7 +128,8 @@ void Compressor::processInternal (juce::AudioBuffer<float>& buffer) noexcept
     {
         auto& g = gains[(size_t) i];
         anySilenced = anySilenced || g <= gainFloor;
-        g = g > gainFloor ? (g == 0.0f ? 1.0f : std::pow (10.0f, 0.05f * g)) : 0.0f;
+        // e^(g ln10 / 20) is 10^(g / 20) within a few ulp, at half the cost of powf.
+        g = g > gainFloor ? (g == 0.0f ? 1.0f : std::exp (decibelsToNepers * g)) : 0.0f;
     }
 
     if (buffer.hasBeenCleared())
