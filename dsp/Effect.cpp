@@ -236,6 +236,11 @@ void Effect::prepareInternal (const juce::dsp::ProcessSpec& spec)
 
 void Effect::runStage (tarnoaudio::MixableEffectBase& stage, juce::AudioBuffer<float>& buffer) noexcept
 {
+    // No stage of the chain has a hook that works while it is off, so one
+    // resting off would only pass the block through.
+    if (stage.restsOff (0) && stage.restsOff (1))
+        return;
+
     stage.process (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), buffer.getNumSamples());
 }
 

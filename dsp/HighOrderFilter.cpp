@@ -90,6 +90,8 @@ void HighOrderFilter::prepareInternal (const juce::dsp::ProcessSpec& spec)
 
 void HighOrderFilter::processInternal (juce::AudioBuffer<float>& buffer) noexcept
 {
+    // A stage resting off would only pass the block through its empty dry path.
     for (auto& stage : stages)
-        stage.process (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), buffer.getNumSamples());
+        if (! (stage.restsOff (0) && stage.restsOff (1)))
+            stage.process (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), buffer.getNumSamples());
 }
