@@ -188,6 +188,20 @@ TEST (EffectMeters, OutputReadsTheProcessedPeakAndMonoFillsBothEntries)
 }
 
 //==============================================================================
+/** Silence through the chain just switched on: nothing of the signal from
+    before comes back, and nothing allocates. */
+void expectSilenceWithoutAllocating (Effect& effect, juce::AudioBuffer<float>& silence)
+{
+    {
+        const AllocationCounter::ScopedCount allocations;
+        run (effect, silence);
+        EXPECT_EQ (allocations.getCount(), 0u);
+    }
+
+    EXPECT_EQ (peak (silence, 0, 0, silence.getNumSamples()), 0.0f);
+    EXPECT_EQ (peak (silence, 1, 0, silence.getNumSamples()), 0.0f);
+}
+
 // The wet path stops while the chain is off; its filters must not resume with
 // the history of a loud signal long gone.
 TEST (EffectPowerOn, StartsFromClearedFiltersAndAllocatesNothing)
@@ -211,15 +225,7 @@ TEST (EffectPowerOn, StartsFromClearedFiltersAndAllocatesNothing)
 
     effect.setEnabled (true);
     silence.clear();
-
-    {
-        const AllocationCounter::ScopedCount allocations;
-        run (effect, silence);
-        EXPECT_EQ (allocations.getCount(), 0u);
-    }
-
-    EXPECT_EQ (peak (silence, 0, 0, silence.getNumSamples()), 0.0f);
-    EXPECT_EQ (peak (silence, 1, 0, silence.getNumSamples()), 0.0f);
+    expectSilenceWithoutAllocating (effect, silence);
 }
 
 // Echo and reverb tails stop with the chain; the voice that made them is long
@@ -247,15 +253,7 @@ TEST (EffectPowerOn, BringsBackNoOldEchoOrReverbAndAllocatesNothing)
     // Two seconds: every echo of a 120 bpm quarter and eighth comes round again.
     juce::AudioBuffer<float> after (2, 96000);
     after.clear();
-
-    {
-        const AllocationCounter::ScopedCount allocations;
-        run (effect, after);
-        EXPECT_EQ (allocations.getCount(), 0u);
-    }
-
-    EXPECT_EQ (peak (after, 0, 0, after.getNumSamples()), 0.0f);
-    EXPECT_EQ (peak (after, 1, 0, after.getNumSamples()), 0.0f);
+    expectSilenceWithoutAllocating (effect, after);
 
     // The ambience still speaks afterwards: a new burst comes back as echo.
     auto again = sine (2, 4800, 440.0, 0.9f);
