@@ -24,6 +24,11 @@ TarnoAudioAudioProcessor::TarnoAudioAudioProcessor()
     fillParameterRecords (list);
     parameterManager.initialise (list, *this, juce::String (tarnoaudio::product::stateTreeType));
 
+    // Hosts ask for it on the audio thread, some every block: looked up by
+    // name there it would build strings (and allocate) each time.
+    if (parameterManager.getParamData ("host_bypass").isHostParameter)
+        bypassParameter = parameterManager.getParameter ("host_bypass");
+
     const auto presetsFolder = getPresetsFolder();
     presetManager = std::make_unique<tarnoaudio::PresetManager> (*this, parameterManager, presetsFolder,
                                                                  juce::String (tarnoaudio::product::presetFileExtension));
@@ -153,10 +158,7 @@ bool TarnoAudioAudioProcessor::acceptsMidi() const { return false; }
 bool TarnoAudioAudioProcessor::producesMidi() const { return false; }
 bool TarnoAudioAudioProcessor::isMidiEffect() const { return false; }
 
-juce::AudioProcessorParameter* TarnoAudioAudioProcessor::getBypassParameter() const
-{
-    return parameterManager.getParamData ("host_bypass").isHostParameter ? parameterManager.getParameter ("host_bypass") : nullptr;
-}
+juce::AudioProcessorParameter* TarnoAudioAudioProcessor::getBypassParameter() const { return bypassParameter; }
 
 juce::AudioProcessorEditor* TarnoAudioAudioProcessor::createEditor() { return new ParameterListEditor (*this, parameterManager); }
 bool TarnoAudioAudioProcessor::hasEditor() const { return true; }

@@ -68,6 +68,7 @@ private:
     bool prepared = false;
 
     tarnoaudio::ParameterManager parameterManager;
+    juce::AudioProcessorParameter* bypassParameter = nullptr;
     std::unique_ptr<tarnoaudio::PresetManager> presetManager;
     Effect effect;
 

@@ -22,6 +22,11 @@ void AllPassDelay::prepareInternal (const juce::dsp::ProcessSpec& spec)
     if (lines.getNumSamples() != maximumLength || lines.getNumChannels() != channels)
         lines.setSize (channels, maximumLength);
 
+    reset();
+}
+
+void AllPassDelay::reset() noexcept
+{
     lines.clear();
     writePositions.fill (0);
 }

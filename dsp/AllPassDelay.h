@@ -18,6 +18,9 @@ public:
 
     int getDelay() const noexcept { return delay; }
 
+    /** Silences the lines without reallocating them. */
+    void reset() noexcept;
+
 protected:
     void prepareInternal (const juce::dsp::ProcessSpec& spec) override;
     void processInternal (juce::AudioBuffer<float>& buffer) noexcept override;

@@ -222,7 +222,7 @@ void BiquadFilter::prepareInternal (const juce::dsp::ProcessSpec& spec)
 {
     designRate = spec.sampleRate;
     updateCoefficients();
-    history.fill (History());
+    clearHistory();
 }
 
 template <int numChannels>
@@ -260,25 +260,4 @@ void BiquadFilter::processInternal (juce::AudioBuffer<float>& buffer) noexcept
         filterBlock<2> (coeffs, history.data(), channels, buffer.getNumSamples());
     else if (buffer.getNumChannels() == 1)
         filterBlock<1> (coeffs, history.data(), channels, buffer.getNumSamples());
-}
-
-float BiquadFilter::processSample (float sample, int channel) noexcept
-{
-    jassert (juce::isPositiveAndBelow (channel, (int) history.size()));
-    auto& h = history[(size_t) juce::jlimit (0, (int) history.size() - 1, channel)];
-    const auto x = (double) sample;
-
-    if (type == matchedFirstOrderLowPass)
-    {
-        const auto y = coeffs.b0 * x - coeffs.a1 * h.y1;
-        h.y1 = y;
-        return (float) y;
-    }
-
-    const auto y = coeffs.b0 * x + coeffs.b1 * h.x1 + coeffs.b2 * h.x2 - coeffs.a1 * h.y1 - coeffs.a2 * h.y2;
-    h.y2 = h.y1;
-    h.y1 = y;
-    h.x2 = h.x1;
-    h.x1 = x;
-    return (float) y;
 }

@@ -53,14 +53,39 @@ public:
     /** Recomputes the coefficients from type, frequency, rate, Q and gain. */
     void updateCoefficients() noexcept;
 
+    /** Forgets the signal so far, as prepare does; allocates nothing. */
+    void clearHistory() noexcept               { history.fill (History()); }
+
+    /** Filters one sample of channel 0 or 1, whatever the level (the wet
+        path of processSampleMixed). The matched first-order low-pass runs as
+        a one-pole here, without the feed-forward history term of the block
+        path. */
+    float filterSample (float sample, int channel) noexcept
+    {
+        jassert (juce::isPositiveAndBelow (channel, (int) history.size()));
+        auto& h = history[channel > 0 ? 1u : 0u];
+        const auto x = (double) sample;
+
+        if (type == matchedFirstOrderLowPass)
+        {
+            const auto y = coeffs.b0 * x - coeffs.a1 * h.y1;
+            h.y1 = y;
+            return (float) y;
+        }
+
+        const auto y = coeffs.b0 * x + coeffs.b1 * h.x1 + coeffs.b2 * h.x2 - coeffs.a1 * h.y1 - coeffs.a2 * h.y2;
+        h.y2 = h.y1;
+        h.y1 = y;
+        h.x2 = h.x1;
+        h.x1 = x;
+        return (float) y;
+    }
+
 protected:
     void prepareInternal (const juce::dsp::ProcessSpec& spec) override;
     void processInternal (juce::AudioBuffer<float>& buffer) noexcept override;
 
-    /** Filters one sample of channel 0 or 1 (the wet path of processSampleMixed).
-        The matched first-order low-pass runs as a one-pole here, without the
-        feed-forward history term of the block path. */
-    float processSample (float sample, int channel) noexcept override;
+    float processSample (float sample, int channel) noexcept override  { return filterSample (sample, channel); }
 
 private:
     struct Coefficients

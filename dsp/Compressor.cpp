@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+namespace
+{
+constexpr float decibelsToNepers = 0.115129255f; // ln (10) / 20
+}
+
 void Compressor::setThreshold (float newThresholdDb) noexcept
 {
     threshold = newThresholdDb;
@@ -93,9 +98,13 @@ void Compressor::processInternal (juce::AudioBuffer<float>& buffer) noexcept
 
     detectPeaks (buffer, numSamples);
 
+    // The follower steps on a local copy: stores into the work space cannot
+    // alias it, so its state stays in registers through the loop.
+    auto follower = envelope;
+
     if (envelopeMode == EnvelopeMode::level)
         for (int i = 0; i < numSamples; ++i)
-            peaks[(size_t) i] = envelope.processSample (peaks[(size_t) i]);
+            peaks[(size_t) i] = follower.processSample (peaks[(size_t) i]);
 
     // Peaks safely below the knee give no reduction: skip their logarithm. The margin
     // (1e-4 dB) dwarfs the rounding of the level, so the result is the same.
@@ -107,7 +116,9 @@ void Compressor::processInternal (juce::AudioBuffer<float>& buffer) noexcept
     // The follower sees the reduction as a positive amount: attack while it grows.
     if (envelopeMode == EnvelopeMode::gain)
         for (int i = 0; i < numSamples; ++i)
-            gains[(size_t) i] = -envelope.processSample (-gains[(size_t) i]);
+            gains[(size_t) i] = -follower.processSample (-gains[(size_t) i]);
+
+    envelope = follower;
 
     gainReduction.store (gains[(size_t) numSamples - 1], std::memory_order_relaxed);
 
@@ -117,7 +128,8 @@ void Compressor::processInternal (juce::AudioBuffer<float>& buffer) noexcept
     {
         auto& g = gains[(size_t) i];
         anySilenced = anySilenced || g <= gainFloor;
-        g = g > gainFloor ? (g == 0.0f ? 1.0f : std::pow (10.0f, 0.05f * g)) : 0.0f;
+        // e^(g ln10 / 20) is 10^(g / 20) within a few ulp, at half the cost of powf.
+        g = g > gainFloor ? (g == 0.0f ? 1.0f : std::exp (decibelsToNepers * g)) : 0.0f;
     }
 
     if (buffer.hasBeenCleared())

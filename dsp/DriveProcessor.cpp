@@ -84,7 +84,7 @@ void DriveProcessor::processInternal (juce::AudioBuffer<float>& buffer) noexcept
             }
 
             const auto u = samples[i] * gain;
-            const auto y = d * std::sin (halfPi * juce::jlimit (-1.0f, 1.0f, u)) + (1.0f - d) * std::tanh (u);
+            const auto y = d * std::sin (halfPi * juce::jlimit (-1.0f, 1.0f, u)) + (1.0f - d) * tanh (u);
             const auto q = juce::jmin (1.0f, juce::jmax (std::abs (y), smallest) / juce::jmax (std::abs (u), smallest));
 
             // The follower tracks -q, so a growing squash (q falling) is

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 
 #include "dsp/BiquadFilter.h"
 #include "dsp/LevelFollower.h"
@@ -17,6 +18,24 @@ public:
 
     /** Drive in percent, 0 to 100; sets every drive-dependent value. */
     void setDrive (float percent) noexcept;
+
+    /** tanh in single precision within 1e-6 of the library's, relative, at a
+        fraction of its cost: an odd polynomial near 0, where 1 - 2 / (e^2x + 1)
+        would cancel, and that form beyond. */
+    static float tanh (float x) noexcept
+    {
+        const auto magnitude = std::abs (x);
+
+        if (magnitude < 0.625f)
+        {
+            const auto z = x * x;
+            const auto p = (((-5.70498872745e-3f * z + 2.06390887954e-2f) * z - 5.37397155531e-2f) * z
+                            + 1.33314422036e-1f) * z - 3.33332819422e-1f;
+            return x + x * z * p;
+        }
+
+        return std::copysign (1.0f - 2.0f / (std::exp (2.0f * magnitude) + 1.0f), x);
+    }
 
 protected:
     void prepareInternal (const juce::dsp::ProcessSpec& spec) override;

@@ -236,6 +236,11 @@ void Effect::prepareInternal (const juce::dsp::ProcessSpec& spec)
 
 void Effect::runStage (tarnoaudio::MixableEffectBase& stage, juce::AudioBuffer<float>& buffer) noexcept
 {
+    // No stage of the chain has a hook that works while it is off, so one
+    // resting off would only pass the block through.
+    if (stage.restsOff (0) && stage.restsOff (1))
+        return;
+
     stage.process (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), buffer.getNumSamples());
 }
 
@@ -243,14 +248,16 @@ void Effect::clearFrozenState() noexcept
 {
     // Re-preparing with the same process spec resizes nothing: it only
     // clears histories and envelopes (and settles each stage's own fade, which
-    // the chain's fade-in covers). The ambience keeps its tail: its lines
-    // cannot be cleared without allocating.
+    // the chain's fade-in covers). The ambience only silences its lines: a
+    // new prepare would restart the echo's time glide.
     for (auto* stage : std::initializer_list<tarnoaudio::MixableEffectBase*> { &lowCut, &keyFilter, &heatCompressor, &limiter, &drive,
                                                                                  &sheenLowCut, &sheenDip, &sheenAir, &sheenTop,
                                                                                  &girthLowCut, &girthShelf, &girthDip,
                                                                                  &cupLowCut, &cupPeak, &cupTop,
                                                                                  &ducker, &finalLowCut })
         stage->prepare (preparedSpec);
+
+    ambience.reset();
 }
 
 void Effect::preProcess (juce::AudioBuffer<float>& buffer) noexcept

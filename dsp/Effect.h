@@ -20,7 +20,8 @@
     Switching the chain off fades the wet path out over 35 ms; after that a
     block leaves exactly as it came in, and only the input meter moves. When
     the wet path comes back, the filters, followers and the drive start from
-    a cleared state, not from what they held when it stopped.
+    a cleared state, not from what they held when it stopped, and the
+    ambience brings back no echo or reverb tail of what came before.
 
     The setters take the parameters' plain values. prepare sizes everything,
     so processing allocates nothing; blocks longer than announced run in

@@ -90,14 +90,8 @@ void HighOrderFilter::prepareInternal (const juce::dsp::ProcessSpec& spec)
 
 void HighOrderFilter::processInternal (juce::AudioBuffer<float>& buffer) noexcept
 {
+    // A stage resting off would only pass the block through its empty dry path.
     for (auto& stage : stages)
-        stage.process (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), buffer.getNumSamples());
-}
-
-float HighOrderFilter::processSample (float sample, int channel) noexcept
-{
-    for (auto& stage : stages)
-        sample = stage.processSampleMixed (sample, channel);
-
-    return sample;
+        if (! (stage.restsOff (0) && stage.restsOff (1)))
+            stage.process (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), buffer.getNumSamples());
 }

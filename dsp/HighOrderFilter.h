@@ -42,13 +42,30 @@ public:
         frequency and Butterworth Qs; disables the rest. */
     void updateStages() noexcept;
 
+    /** Passes one sample of channel 0 or 1 through the cascade (the wet path
+        of processSampleMixed); stages resting off cost a test each. */
+    float filterSample (float sample, int channel) noexcept
+    {
+        for (auto& stage : stages)
+            sample = processSampleMixedInline (stage, sample, channel);
+
+        return sample;
+    }
+
+    /** Forgets the signal so far in every stage; allocates nothing. */
+    void clearHistory() noexcept
+    {
+        for (auto& stage : stages)
+            stage.clearHistory();
+    }
+
     /** A stage of the cascade, 0 to 5; for inspection. */
     const BiquadFilter& getStage (int index) const noexcept { return stages[(size_t) index]; }
 
 protected:
     void prepareInternal (const juce::dsp::ProcessSpec& spec) override;
     void processInternal (juce::AudioBuffer<float>& buffer) noexcept override;
-    float processSample (float sample, int channel) noexcept override;
+    float processSample (float sample, int channel) noexcept override  { return filterSample (sample, channel); }
 
 private:
     Type type = highPass;

@@ -8,14 +8,13 @@ namespace tarnoaudio
 
 namespace
 {
-    constexpr float silenceDb = -100.0f;
     constexpr juce::uint32 fallbackBlockSize = 512;
     constexpr juce::uint32 largestBlockSize = 65536;
 }
 
 float MixableEffectBase::wetGainForLevel (float levelDb) noexcept
 {
-    return levelDb > silenceDb ? std::pow (10.0f, levelDb * 0.05f) : 0.0f;
+    return levelDb > silenceLevelDb ? std::pow (10.0f, levelDb * 0.05f) : 0.0f;
 }
 
 void MixableEffectBase::setEnabled (bool shouldBeEnabled) noexcept
@@ -28,8 +27,8 @@ void MixableEffectBase::setMix (double newMixPercent) noexcept
 {
     mix = newMixPercent;
     const auto share = (isEnabled() ? 1.0 : 0.0) * mix / 100.0;
-    const auto level = share > 0.0 ? std::max (20.0 * std::log10 (share), (double) silenceDb)
-                                   : (double) silenceDb;
+    const auto level = share > 0.0 ? std::max (20.0 * std::log10 (share), (double) silenceLevelDb)
+                                   : (double) silenceLevelDb;
 
     for (auto& smoother : levelSmoothers)
         smoother.setTargetValue ((float) level);
@@ -105,7 +104,7 @@ void MixableEffectBase::processSlice (float* const* channels, int numChannels, i
 
     auto& first = levelSmoothers[0];
     const auto isOff = (! isEnabled() || mix == 0.0)
-                    && (int) first.getCurrentValue() == (int) silenceDb;
+                    && (int) first.getCurrentValue() == (int) silenceLevelDb;
 
     if (isOff)
     {
@@ -117,14 +116,16 @@ void MixableEffectBase::processSlice (float* const* channels, int numChannels, i
                          && first.getCurrentValue() == 0.0f
                          && ! first.isSmoothing();
 
-    updateMixGains (numSamples);
-
     if (isFullyWet)
     {
+        // The level rests at 0 dB: no gains to compute, the channels' levels are the first's.
+        copyFirstLevel();
         processInternal (block);
     }
     else
     {
+        updateMixGains (numSamples);
+
         for (int ch = 0; ch < numChannels; ++ch)
             dryBuffer.copyFrom (ch, 0, channels[ch], numSamples);
 
@@ -166,8 +167,13 @@ void MixableEffectBase::updateMixGains (int numSamples) noexcept
         break;
     }
 
+    copyFirstLevel();
+}
+
+void MixableEffectBase::copyFirstLevel() noexcept
+{
     for (size_t ch = 1; ch < levelSmoothers.size(); ++ch)
-        levelSmoothers[ch] = first;
+        levelSmoothers[ch] = levelSmoothers[0];
 }
 
 float MixableEffectBase::processSampleMixed (float sample, int channel) noexcept
@@ -180,7 +186,7 @@ float MixableEffectBase::processSampleMixed (float sample, int channel) noexcept
 
     if (! smoother.isSmoothing())
     {
-        if (smoother.getCurrentValue() == silenceDb)
+        if (smoother.getCurrentValue() == silenceLevelDb)
             return processDryPathSample (sample, channel);
 
         if (smoother.getCurrentValue() == 0.0f)

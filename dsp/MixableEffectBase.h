@@ -59,6 +59,27 @@ public:
     /** Processes one sample of channel 0 or 1 with that channel's own level. */
     float processSampleMixed (float sample, int channel) noexcept;
 
+    /** Whether channel 0 or 1 rests at the wet level (0 dB) or off (-100 dB):
+        while it does, processSampleMixed is the wet path alone, or the dry
+        path alone, so a per-sample caller may run that path directly. */
+    bool restsFullyWet (int channel) const noexcept  { return restsAt (channel, 0.0f); }
+    bool restsOff (int channel) const noexcept       { return restsAt (channel, silenceLevelDb); }
+
+    /** processSampleMixed for a stage whose only per-sample hook is its wet
+        path, offered as a public non-virtual filterSample: while the level
+        rests, that path (or nothing) runs inline, without a virtual call. */
+    template <typename Stage>
+    static float processSampleMixedInline (Stage& stage, float sample, int channel) noexcept
+    {
+        if (stage.restsOff (channel))
+            return sample;
+
+        if (stage.restsFullyWet (channel))
+            return stage.filterSample (sample, channel);
+
+        return stage.processSampleMixed (sample, channel);
+    }
+
     /** The rate of the last prepare (48 kHz before it). */
     double getSampleRate() const noexcept  { return sampleRate; }
 
@@ -88,10 +109,18 @@ protected:
 
 private:
     static constexpr int numSmoothers = 2;
+    static constexpr float silenceLevelDb = -100.0f;
     using Smoother = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
+
+    bool restsAt (int channel, float levelDb) const noexcept
+    {
+        const auto& smoother = levelSmoothers[channel > 0 ? 1u : 0u];
+        return ! smoother.isSmoothing() && smoother.getCurrentValue() == levelDb;
+    }
 
     void processSlice (float* const* channels, int numChannels, int numSamples) noexcept;
     void updateMixGains (int numSamples) noexcept;
+    void copyFirstLevel() noexcept;
 
     double rampTime = 0.035;
     juce::AudioBuffer<float> dryBuffer;

@@ -1,5 +1,6 @@
 #include "dsp/PowerReverb.h"
 
+#include <algorithm>
 #include <cmath>
 
 
@@ -67,10 +68,6 @@ void PowerReverb::prepareInternal (const juce::dsp::ProcessSpec& spec)
 
     lineLength = nextPowerOfTwo (maximumLineDelay() + 2);
     lineBuffer.assign ((size_t) (lineLength * numLines), 0.0f);
-    writePosition = 0;
-
-    for (auto* lane : { &bank.interpolatorState, &bank.s1, &bank.s2 })
-        lane->fill (0.0f);
 
     for (auto& d : diffusers)
     {
@@ -78,8 +75,24 @@ void PowerReverb::prepareInternal (const juce::dsp::ProcessSpec& spec)
         d.prepare (stereo);
     }
 
+    reset();
     updateDelayLengths();
     setDecayTime (decayTime);
+}
+
+void PowerReverb::reset() noexcept
+{
+    std::fill (lineBuffer.begin(), lineBuffer.end(), 0.0f);
+    writePosition = 0;
+
+    for (auto* lane : { &bank.interpolatorState, &bank.s1, &bank.s2 })
+        lane->fill (0.0f);
+
+    for (auto& d : diffusers)
+        d.reset();
+
+    highPass.clearHistory();
+    lowPass.clearHistory();
 }
 
 void PowerReverb::updateDelayLengths() noexcept

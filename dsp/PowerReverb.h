@@ -32,6 +32,10 @@ public:
 
     void updateDelayLengths() noexcept;
 
+    /** Silences the lines, diffusers and filters (the tail so far) without
+        reallocating anything. */
+    void reset() noexcept;
+
     float getDecayTime() const noexcept { return decayTime; }
     /** Line k's delay in samples, as its fractional read uses it. */
     float getLineDelay (int line) const noexcept { return lineDelays[(size_t) line]; }

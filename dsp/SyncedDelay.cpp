@@ -138,25 +138,31 @@ void SyncedDelay::ensureCapacity()
             line.setMaximumDelayInSamples (required);
 }
 
+void SyncedDelay::reset() noexcept
+{
+    for (auto& line : lines)
+        line.clear();
+
+    feedbackFilter.clearHistory();
+    outputLowPass.clearHistory();
+}
+
 void SyncedDelay::prepareInternal (const juce::dsp::ProcessSpec& spec)
 {
-    const juce::dsp::ProcessSpec oneChannel { spec.sampleRate, spec.maximumBlockSize, 1 };
     // The routings address both of the feedback filter's channels, also for
     // a mono block.
     const juce::dsp::ProcessSpec stereo { spec.sampleRate, spec.maximumBlockSize, 2 };
     const auto capacity = requiredCapacity();
 
     for (auto& line : lines)
-    {
         line.setMaximumDelayInSamples (capacity);
-        line.prepare (oneChannel);
-    }
 
     prepared = true;
     feedbackFilter.prepare (stereo);
 
     // After every prepare the times glide up from 0 ms.
     glidedTimes.fill (0.0);
+    lineDelays.fill (-1.0f);
     glideCoefficient = 1.0 - std::exp (-1.0 / (spec.sampleRate * 0.001 * timeGlideMs));
 
     feedGain.reset (spec.sampleRate, rampSeconds);
@@ -184,8 +190,21 @@ void SyncedDelay::processInternal (juce::AudioBuffer<float>& buffer) noexcept
             for (size_t side = 0; side < glidedTimes.size(); ++side)
                 glidedTimes[side] += ((double) delayTimes[side] - glidedTimes[side]) * glideCoefficient;
 
-            const auto dL = lines[left].popSample (0, (float) juce::jlimit (0.0, longest, glidedTimes[left] * samplesPerMs));
-            const auto dR = lines[right].popSample (0, (float) juce::jlimit (0.0, longest, glidedTimes[right] * samplesPerMs));
+            for (size_t side = 0; side < glidedTimes.size(); ++side)
+            {
+                // Once the glide has settled the delay stays put: the line's
+                // fractional coefficients need no new division per sample.
+                const auto delay = (float) juce::jlimit (0.0, longest, glidedTimes[side] * samplesPerMs);
+
+                if (delay != lineDelays[side])
+                {
+                    lines[side].setDelay (delay);
+                    lineDelays[side] = delay;
+                }
+            }
+
+            const auto dL = lines[left].pop();
+            const auto dR = lines[right].pop();
             const auto fb = feedback.getNextValue();
             const auto xL = leftSamples[i];
             const auto xR = rightSamples[i];
@@ -199,8 +218,8 @@ void SyncedDelay::processInternal (juce::AudioBuffer<float>& buffer) noexcept
                 default:       inLeft = xL + fb * dL;      inRight = xR + fb * dR; break;
             }
 
-            lines[left].pushSample (0, feedbackFilter.processSampleMixed (inLeft, 0) * g);
-            lines[right].pushSample (0, feedbackFilter.processSampleMixed (inRight, 1) * g);
+            lines[left].push (processSampleMixedInline (feedbackFilter, inLeft, 0) * g);
+            lines[right].push (processSampleMixedInline (feedbackFilter, inRight, 1) * g);
 
             // The feed has faded out: switch the routing and fade back in.
             if (juce::approximatelyEqual (feedGain.getTargetValue(), 0.0f) && ! feedGain.isSmoothing())

@@ -8,6 +8,7 @@
 #include "dsp/BiquadFilter.h"
 #include "dsp/HighOrderFilter.h"
 #include "dsp/MixableEffectBase.h"
+#include "dsp/ThiranDelayLine.h"
 
 /** A two-line echo whose times follow the host tempo as note divisions.
 
@@ -41,6 +42,10 @@ public:
         while setting up, not from the audio thread. */
     void setDivision (Side side, int index);
 
+    /** Silences the lines and the filters (the echoes so far) without
+        reallocating; the times and their glide stay as they are. */
+    void reset() noexcept;
+
     /** Takes the tempo from a host position when it has a sane one. */
     void updateTempo (const juce::AudioPlayHead::PositionInfo& position) noexcept;
 
@@ -57,13 +62,11 @@ protected:
     void processInternal (juce::AudioBuffer<float>& buffer) noexcept override;
 
 private:
-    using Line = juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Thiran>;
-
     void updateDelayTimes() noexcept;
     int requiredCapacity() const noexcept;
     void ensureCapacity();
 
-    std::array<Line, 2> lines;
+    std::array<ThiranDelayLine, 2> lines;
     HighOrderFilter feedbackFilter;
     BiquadFilter outputLowPass;
     juce::SmoothedValue<float> feedback { 0.0f };
@@ -73,6 +76,8 @@ private:
     // would put the echoes off the beat.
     std::array<double, 2> glidedTimes {};
     double glideCoefficient = 1.0;
+    // The delay each line was last given, in samples (negative: none yet).
+    std::array<float, 2> lineDelays { -1.0f, -1.0f };
     float width = 0.5f;
     juce::SmoothedValue<float> widthSmoother { 0.0f };
     int routing = separate;

@@ -130,6 +130,14 @@ void WashProcessor::setWash (float seconds) noexcept
     reverb.setEnabled (reverbActive);
 }
 
+void WashProcessor::reset() noexcept
+{
+    delay.reset();
+    lowShelf.clearHistory();
+    highShelf.clearHistory();
+    reverb.reset();
+}
+
 void WashProcessor::setReverbLevel (float gain) noexcept
 {
     reverbLevel.getProcessor().setGainLinear (gain);

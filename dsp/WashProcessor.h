@@ -19,6 +19,9 @@ public:
         switches the reverb off. */
     void setWash (float seconds) noexcept;
 
+    /** Silences the echo and the reverb tail without reallocating. */
+    void reset() noexcept;
+
     void setReverbLevel (float gain) noexcept;
     void setDelayLevel (float gain) noexcept;
 

@@ -188,6 +188,20 @@ TEST (EffectMeters, OutputReadsTheProcessedPeakAndMonoFillsBothEntries)
 }
 
 //==============================================================================
+/** Silence through the chain just switched on: nothing of the signal from
+    before comes back, and nothing allocates. */
+void expectSilenceWithoutAllocating (Effect& effect, juce::AudioBuffer<float>& silence)
+{
+    {
+        const AllocationCounter::ScopedCount allocations;
+        run (effect, silence);
+        EXPECT_EQ (allocations.getCount(), 0u);
+    }
+
+    EXPECT_EQ (peak (silence, 0, 0, silence.getNumSamples()), 0.0f);
+    EXPECT_EQ (peak (silence, 1, 0, silence.getNumSamples()), 0.0f);
+}
+
 // The wet path stops while the chain is off; its filters must not resume with
 // the history of a loud signal long gone.
 TEST (EffectPowerOn, StartsFromClearedFiltersAndAllocatesNothing)
@@ -211,15 +225,43 @@ TEST (EffectPowerOn, StartsFromClearedFiltersAndAllocatesNothing)
 
     effect.setEnabled (true);
     silence.clear();
+    expectSilenceWithoutAllocating (effect, silence);
+}
 
-    {
-        const AllocationCounter::ScopedCount allocations;
-        run (effect, silence);
-        EXPECT_EQ (allocations.getCount(), 0u);
-    }
+// Echo and reverb tails stop with the chain; the voice that made them is long
+// gone when it comes back, so they must not resume.
+TEST (EffectPowerOn, BringsBackNoOldEchoOrReverbAndAllocatesNothing)
+{
+    auto s = Settings();
+    s.call = 100.0f;   // feedback 0.85: echoes for seconds
+    s.wash = 5.0f;     // the longest reverb
+    s.duck = 0.0f;
+    Effect effect;
+    prepare (effect, s);
 
-    EXPECT_EQ (peak (silence, 0, 0, silence.getNumSamples()), 0.0f);
-    EXPECT_EQ (peak (silence, 1, 0, silence.getNumSamples()), 0.0f);
+    auto burst = sine (2, 9600, 440.0, 0.9f);
+    run (effect, burst);
+    effect.setEnabled (false);
+
+    // Off for 0.1 s: well past the fade, well inside the tails.
+    juce::AudioBuffer<float> silence (2, 4800);
+    silence.clear();
+    run (effect, silence);
+
+    effect.setEnabled (true);
+
+    // Two seconds: every echo of a 120 bpm quarter and eighth comes round again.
+    juce::AudioBuffer<float> after (2, 96000);
+    after.clear();
+    expectSilenceWithoutAllocating (effect, after);
+
+    // The ambience still speaks afterwards: a new burst comes back as echo.
+    auto again = sine (2, 4800, 440.0, 0.9f);
+    run (effect, again);
+    juce::AudioBuffer<float> echo (2, 48000);
+    echo.clear();
+    run (effect, echo);
+    EXPECT_GT (peak (echo, 0, 24000, 24000), 1.0e-3f);
 }
 
 // Hosts may send more than they announced: the chain works through such a

@@ -1,4 +1,5 @@
 #include "CoreTestSupport.h"
+#include "support/AllocationCounter.h"
 
 using namespace coretest;
 
@@ -71,6 +72,12 @@ TEST_F (ParameterSet, HostBypassIsTheBypassParameter)
 {
     EXPECT_EQ (processor.getBypassParameter(), manager.getParameter ("host_bypass"));
     EXPECT_NE (processor.getBypassParameter(), nullptr);
+
+    // Some hosts (JUCE's LV2 wrapper) ask for it before every block.
+    const AllocationCounter::ScopedCount allocations;
+    const auto* asked = processor.getBypassParameter();
+    EXPECT_EQ (allocations.getCount(), 0u);
+    EXPECT_NE (asked, nullptr);
 }
 
 TEST_F (ParameterSet, ValueTexts)
