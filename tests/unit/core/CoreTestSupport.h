@@ -4,6 +4,7 @@
 
 #include "core/ProductConstants.h"
 #include "core/TarnoAudioAudioProcessor.h"
+#include "support/StateBlock.h"
 
 #include <cstdlib>
 #include <functional>
@@ -250,12 +251,7 @@ inline std::vector<Notification> callsFor (const std::vector<Notification>& call
 }
 
 //==============================================================================
-inline juce::MemoryBlock saveState (juce::AudioProcessor& processor)
-{
-    juce::MemoryBlock block;
-    processor.getStateInformation (block);
-    return block;
-}
+using tbtest::saveState;
 
 inline juce::MemoryBlock toBlock (const juce::ValueTree& tree)
 {

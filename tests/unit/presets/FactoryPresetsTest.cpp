@@ -36,14 +36,14 @@ TEST (FactoryPresets, EveryVoicePresetLoadsAndDiffersFromTheDefaults)
     TarnoAudioAudioProcessor processor;
     auto& manager = *processor.getPresetManager();
     const auto presets = manager.getPresetsForCategory (juce::Identifier ("Factory"));
-    const auto defaults = stateBlockOf (processor);
+    const auto defaults = saveState (processor);
     EXPECT_GE (presets.size(), 4);
 
     for (const auto& preset : presets)
     {
         EXPECT_TRUE (manager.loadPreset (preset)) << preset.name.toString();
         EXPECT_EQ (manager.getCurrentPreset().file, preset.file);
-        EXPECT_NE (stateBlockOf (processor), defaults) << preset.name.toString();
+        EXPECT_NE (saveState (processor), defaults) << preset.name.toString();
     }
 }
 } // namespace

@@ -11,7 +11,7 @@ class PresetCatalogue : public testing::Test
 protected:
     void SetUp() override
     {
-        block = stateBlockOf (*std::make_unique<TarnoAudioAudioProcessor>());
+        block = saveState (*std::make_unique<TarnoAudioAudioProcessor>());
         presets = data.getPresetsFolder();
 
         for (const auto* path : { "Factory Presets/Soft.tno", "User/Mine.tno", "User/.tno", "Root.tno",

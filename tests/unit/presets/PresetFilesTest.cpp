@@ -33,7 +33,7 @@ TEST_F (PresetFiles, SavedFileIsTheStateBlockAndNamesItself)
     ASSERT_TRUE (manager.savePreset (file));
 
     // The processor's block now names the file, so it is the file byte for byte.
-    EXPECT_EQ (contentOf (file), stateBlockOf (source));
+    EXPECT_EQ (contentOf (file), saveState (source));
 
     const auto tree = juce::ValueTree::readFromData (contentOf (file).getData(), contentOf (file).getSize());
     const auto child = tree.getChildWithName (tarnoaudio::presetIds::currPreset);
@@ -100,14 +100,14 @@ TEST_F (PresetFiles, UnusableFilesGiveFalseAndChangeNothing)
     auto& manager = *processor.getPresetManager();
     auto& parameters = processor.getParameterManager();
     ASSERT_TRUE (manager.loadPreset (manager.findPreset ({ valid, tarnoaudio::presetIds::user })));
-    const auto before = stateBlockOf (processor);
+    const auto before = saveState (processor);
 
     for (const auto& [what, file] : cases)
     {
         EXPECT_FALSE (manager.loadPreset ({ file, tarnoaudio::presetIds::user })) << what;
         EXPECT_EQ (manager.getCurrentPreset().file, valid) << what;
         EXPECT_EQ (parameters.getParameterValue ("drive"), 60.0f) << what;
-        EXPECT_EQ (stateBlockOf (processor), before) << what;
+        EXPECT_EQ (saveState (processor), before) << what;
     }
 }
 
@@ -122,7 +122,7 @@ TEST_F (PresetFiles, SavingOverAPresetReplacesItInPlaceAndAnotherExtensionIsNotL
     processor.getParameterManager().setParameterValue ("drive", 90.0f);
     ASSERT_TRUE (manager.savePreset (file));
 
-    EXPECT_EQ (contentOf (file), stateBlockOf (processor));
+    EXPECT_EQ (contentOf (file), saveState (processor));
     EXPECT_EQ (namesOf (manager.getPresetsForCategory (tarnoaudio::presetIds::user)), juce::StringArray ({ "Voice" }));
 
     const auto other = user ("Voice.txt");
@@ -198,17 +198,17 @@ TEST_F (PresetFiles, FailedSaveReportsFalseAndLeavesTheOldFileAndNoPartialFile)
         ASSERT_TRUE (manager.savePreset (target));
         ASSERT_TRUE (manager.savePreset (other));
         const auto oldContent = contentOf (target);
-        const auto stateBefore = stateBlockOf (processor);
+        const auto stateBefore = saveState (processor);
 
         manager.setFileSystem (std::make_unique<FailingFileSystem> (failure));
         processor.getParameterManager().setParameterValue ("drive", 77.0f);
-        const auto stateToSave = stateBlockOf (processor);
+        const auto stateToSave = saveState (processor);
 
         EXPECT_FALSE (manager.savePreset (target)) << what;
         EXPECT_EQ (contentOf (target), oldContent) << what;
         EXPECT_EQ (target.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles, "*"), 2) << what;   // hidden ones too
         EXPECT_EQ (manager.getCurrentPreset().file, other) << what;
-        EXPECT_EQ (stateBlockOf (processor), stateToSave) << what;
+        EXPECT_EQ (saveState (processor), stateToSave) << what;
         EXPECT_NE (stateToSave, stateBefore) << what;
 
         EXPECT_FALSE (manager.savePreset (user ("New.tno"))) << what;

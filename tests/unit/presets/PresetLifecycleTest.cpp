@@ -56,7 +56,7 @@ TEST_F (PresetLifecycle, HostThreadRestoreIsAnnouncedOnTheMessageThreadOnly)
         TarnoAudioAudioProcessor other;
         other.getPresetManager()->setCurrentPreset (data.getFolder().getChildFile ("gone/Listed.tno"), juce::Identifier ("gone"));
         other.getParameterManager().setParameterValue ("drive", 80.0f);
-        hostState = stateBlockOf (other);
+        hostState = saveState (other);
     }
 
     TarnoAudioAudioProcessor processor;
@@ -97,7 +97,7 @@ TEST_F (PresetLifecycle, NothingPendingRunsAfterTheManagerIsGone)
     {
         TarnoAudioAudioProcessor other;
         other.getPresetManager()->setCurrentPreset (presetFile ("User/Any.tno"), tarnoaudio::presetIds::user);
-        hostState = stateBlockOf (other);
+        hostState = saveState (other);
     }
 
     RecordingListener listener;

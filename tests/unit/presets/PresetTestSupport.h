@@ -6,6 +6,7 @@
 #include "presets/PresetManager.h"
 #include "support/MessagePump.h"
 #include "support/ScopedDataHome.h"
+#include "support/StateBlock.h"
 
 #include <memory>
 #include <vector>
@@ -19,13 +20,6 @@ inline juce::File createFile (const juce::File& file, const juce::String& text =
     file.getParentDirectory().createDirectory();
     EXPECT_TRUE (file.replaceWithText (text));
     return file;
-}
-
-inline juce::MemoryBlock stateBlockOf (juce::AudioProcessor& processor)
-{
-    juce::MemoryBlock block;
-    processor.getStateInformation (block);
-    return block;
 }
 
 inline juce::MemoryBlock contentOf (const juce::File& file)
@@ -43,7 +37,7 @@ inline juce::File writePresetFile (const juce::File& file, std::initializer_list
     for (const auto& [id, value] : values)
         writer.getParameterManager().setParameterValue (id, value);
 
-    const auto block = stateBlockOf (writer);
+    const auto block = saveState (writer);
     file.getParentDirectory().createDirectory();
     EXPECT_TRUE (file.replaceWithData (block.getData(), block.getSize()));
     return file;
