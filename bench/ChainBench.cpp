@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "dsp/Effect.h"
+#include "dsp/chain/Effect.h"
 
 namespace
 {

@@ -1,11 +1,11 @@
 #include <benchmark/benchmark.h>
 
-#include "dsp/BiquadFilter.h"
-#include "dsp/Compressor.h"
-#include "dsp/EnvelopeFollower.h"
-#include "dsp/HighOrderFilter.h"
-#include "dsp/LevelFollower.h"
-#include "dsp/MixableProcessorWrapper.h"
+#include "dsp/blocks/BiquadFilter.h"
+#include "dsp/blocks/Compressor.h"
+#include "dsp/blocks/EnvelopeFollower.h"
+#include "dsp/blocks/HighOrderFilter.h"
+#include "dsp/blocks/LevelFollower.h"
+#include "dsp/blocks/MixableProcessorWrapper.h"
 
 namespace
 {

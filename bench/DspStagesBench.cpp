@@ -1,9 +1,9 @@
 #include <benchmark/benchmark.h>
 
-#include "dsp/DriveProcessor.h"
-#include "dsp/PowerReverb.h"
-#include "dsp/SyncedDelay.h"
-#include "dsp/WashProcessor.h"
+#include "dsp/stages/DriveProcessor.h"
+#include "dsp/stages/PowerReverb.h"
+#include "dsp/stages/SyncedDelay.h"
+#include "dsp/stages/WashProcessor.h"
 
 namespace
 {

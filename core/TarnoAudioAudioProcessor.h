@@ -4,7 +4,7 @@
 
 #include "core/ParameterManager.h"
 #include "core/TarnoAudioPluginProcessor.h"
-#include "dsp/Effect.h"
+#include "dsp/chain/Effect.h"
 
 namespace tarnoaudio { class PresetManager; }
 

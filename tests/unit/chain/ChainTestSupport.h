@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dsp/Effect.h"
+#include "dsp/chain/Effect.h"
 
 #include <cmath>
 #include <complex>

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "dsp/BiquadFilter.h"
-#include "dsp/HighOrderFilter.h"
+#include "dsp/blocks/BiquadFilter.h"
+#include "dsp/blocks/HighOrderFilter.h"
 #include "support/ToneMeasurement.h"
 
 #include <array>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "dsp/Compressor.h"
+#include "dsp/blocks/Compressor.h"
 
 #include <cmath>
 #include <limits>

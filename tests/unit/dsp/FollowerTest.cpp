@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "dsp/EnvelopeFollower.h"
-#include "dsp/LevelFollower.h"
+#include "dsp/blocks/EnvelopeFollower.h"
+#include "dsp/blocks/LevelFollower.h"
 
 #include <cmath>
 

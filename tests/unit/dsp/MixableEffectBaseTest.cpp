@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "dsp/MixableEffectBase.h"
-#include "dsp/MixableProcessorWrapper.h"
+#include "dsp/blocks/MixableEffectBase.h"
+#include "dsp/blocks/MixableProcessorWrapper.h"
 
 #include <cmath>
 #include <vector>

@@ -2,7 +2,7 @@
 
 #include <juce_dsp/juce_dsp.h>
 
-#include "dsp/ThiranDelayLine.h"
+#include "dsp/blocks/ThiranDelayLine.h"
 
 #include <cmath>
 

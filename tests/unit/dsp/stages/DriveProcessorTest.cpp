@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "StageTestSupport.h"
-#include "dsp/DriveProcessor.h"
+#include "dsp/stages/DriveProcessor.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "StageTestSupport.h"
-#include "dsp/PowerReverb.h"
+#include "dsp/stages/PowerReverb.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "dsp/MixableEffectBase.h"
+#include "dsp/blocks/MixableEffectBase.h"
 
 namespace stagetest
 {

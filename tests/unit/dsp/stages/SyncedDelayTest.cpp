@@ -5,7 +5,7 @@
 
 #include "StageTestSupport.h"
 #include "support/AllocationCounter.h"
-#include "dsp/SyncedDelay.h"
+#include "dsp/stages/SyncedDelay.h"
 
 namespace
 {

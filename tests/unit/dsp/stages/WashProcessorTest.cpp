@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "StageTestSupport.h"
-#include "dsp/DriveProcessor.h"
-#include "dsp/WashProcessor.h"
+#include "dsp/stages/DriveProcessor.h"
+#include "dsp/stages/WashProcessor.h"
 #include "support/AllocationCounter.h"
 
 namespace

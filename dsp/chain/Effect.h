@@ -3,13 +3,13 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 
-#include "dsp/BiquadFilter.h"
-#include "dsp/Compressor.h"
-#include "dsp/DriveProcessor.h"
-#include "dsp/MeterSource.h"
-#include "dsp/MixableEffectBase.h"
-#include "dsp/MixableProcessorWrapper.h"
-#include "dsp/WashProcessor.h"
+#include "dsp/blocks/BiquadFilter.h"
+#include "dsp/blocks/Compressor.h"
+#include "dsp/stages/DriveProcessor.h"
+#include "dsp/chain/MeterSource.h"
+#include "dsp/blocks/MixableEffectBase.h"
+#include "dsp/blocks/MixableProcessorWrapper.h"
+#include "dsp/stages/WashProcessor.h"
 
 /** The voice chain. Per block: input gain and input meter; then the wet path
     (70 Hz low cut, keyed "Heat" compressor, limiter and make-up, drive, the

@@ -1,4 +1,4 @@
-#include "dsp/WashProcessor.h"
+#include "dsp/stages/WashProcessor.h"
 
 #include <cmath>
 

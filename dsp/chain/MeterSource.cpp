@@ -1,4 +1,4 @@
-#include "dsp/MeterSource.h"
+#include "dsp/chain/MeterSource.h"
 
 void MeterSource::PeakPair::measure (const juce::AudioBuffer<float>& block) noexcept
 {

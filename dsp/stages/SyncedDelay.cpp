@@ -1,4 +1,4 @@
-#include "dsp/SyncedDelay.h"
+#include "dsp/stages/SyncedDelay.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/BiquadFilter.h"
+#include "dsp/blocks/BiquadFilter.h"
 
 #include <array>
 

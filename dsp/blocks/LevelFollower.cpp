@@ -1,4 +1,4 @@
-#include "dsp/LevelFollower.h"
+#include "dsp/blocks/LevelFollower.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "dsp/DriveProcessor.h"
+#include "dsp/stages/DriveProcessor.h"
 
 #include <cmath>
 

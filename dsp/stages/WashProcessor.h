@@ -1,10 +1,10 @@
 #pragma once
 
-#include "dsp/BiquadFilter.h"
-#include "dsp/MixableEffectBase.h"
-#include "dsp/MixableProcessorWrapper.h"
-#include "dsp/PowerReverb.h"
-#include "dsp/SyncedDelay.h"
+#include "dsp/blocks/BiquadFilter.h"
+#include "dsp/blocks/MixableEffectBase.h"
+#include "dsp/blocks/MixableProcessorWrapper.h"
+#include "dsp/stages/PowerReverb.h"
+#include "dsp/stages/SyncedDelay.h"
 
 /** The ambience send: a tempo-synced ping-pong echo and a reverb side by
     side on a copy of the voice; returns their sum (wet only). */

@@ -5,10 +5,10 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 
-#include "dsp/BiquadFilter.h"
-#include "dsp/HighOrderFilter.h"
-#include "dsp/MixableEffectBase.h"
-#include "dsp/ThiranDelayLine.h"
+#include "dsp/blocks/BiquadFilter.h"
+#include "dsp/blocks/HighOrderFilter.h"
+#include "dsp/blocks/MixableEffectBase.h"
+#include "dsp/blocks/ThiranDelayLine.h"
 
 /** A two-line echo whose times follow the host tempo as note divisions.
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "dsp/MixableEffectBase.h"
+#include "dsp/blocks/MixableEffectBase.h"
 
 /** A Schroeder all-pass: smears transients in time without colouring the
     spectrum, so the reverb's lines are fed a denser signal. */

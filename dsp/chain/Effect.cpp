@@ -1,4 +1,4 @@
-#include "dsp/Effect.h"
+#include "dsp/chain/Effect.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,9 +3,9 @@
 #include <array>
 #include <cmath>
 
-#include "dsp/BiquadFilter.h"
-#include "dsp/LevelFollower.h"
-#include "dsp/MixableEffectBase.h"
+#include "dsp/blocks/BiquadFilter.h"
+#include "dsp/blocks/LevelFollower.h"
+#include "dsp/blocks/MixableEffectBase.h"
 
 /** Saturation that blends a sine clipper with tanh, but applies only how much
     the shaper squashed each sample (smoothed, instant attack) to the boosted

@@ -1,4 +1,4 @@
-#include "dsp/MixableEffectBase.h"
+#include "dsp/blocks/MixableEffectBase.h"
 
 #include <algorithm>
 #include <cmath>

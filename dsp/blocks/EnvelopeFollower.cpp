@@ -1,4 +1,4 @@
-#include "dsp/EnvelopeFollower.h"
+#include "dsp/blocks/EnvelopeFollower.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "dsp/PowerReverb.h"
+#include "dsp/stages/PowerReverb.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,10 +3,10 @@
 #include <array>
 #include <vector>
 
-#include "dsp/AllPassDelay.h"
-#include "dsp/Compressor.h"
-#include "dsp/HighOrderFilter.h"
-#include "dsp/MixableEffectBase.h"
+#include "dsp/blocks/AllPassDelay.h"
+#include "dsp/blocks/Compressor.h"
+#include "dsp/blocks/HighOrderFilter.h"
+#include "dsp/blocks/MixableEffectBase.h"
 
 /** Sixteen recirculating lines fed through three diffusers, with highs that
     die away in half the decay time, filtered and limited at the output.

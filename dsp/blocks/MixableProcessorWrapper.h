@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/MixableEffectBase.h"
+#include "dsp/blocks/MixableEffectBase.h"
 
 namespace tarnoaudio
 {

@@ -1,4 +1,4 @@
-#include "dsp/Compressor.h"
+#include "dsp/blocks/Compressor.h"
 
 #include <algorithm>
 #include <cmath>

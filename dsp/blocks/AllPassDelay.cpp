@@ -1,4 +1,4 @@
-#include "dsp/AllPassDelay.h"
+#include "dsp/blocks/AllPassDelay.h"
 
 void AllPassDelay::setMaximumLength (int samples) noexcept
 {

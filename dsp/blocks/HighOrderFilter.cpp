@@ -1,4 +1,4 @@
-#include "dsp/HighOrderFilter.h"
+#include "dsp/blocks/HighOrderFilter.h"
 
 #include <cmath>
 

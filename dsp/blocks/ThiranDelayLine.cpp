@@ -1,4 +1,4 @@
-#include "dsp/ThiranDelayLine.h"
+#include "dsp/blocks/ThiranDelayLine.h"
 
 #include <algorithm>
 

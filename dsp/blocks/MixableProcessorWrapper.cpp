@@ -1,4 +1,4 @@
-#include "dsp/MixableProcessorWrapper.h"
+#include "dsp/blocks/MixableProcessorWrapper.h"
 
 namespace tarnoaudio
 {

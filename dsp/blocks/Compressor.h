@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dsp/EnvelopeFollower.h"
-#include "dsp/MixableEffectBase.h"
+#include "dsp/blocks/EnvelopeFollower.h"
+#include "dsp/blocks/MixableEffectBase.h"
 
 #include <atomic>
 #include <vector>
