@@ -96,8 +96,20 @@ void SliderAttachment::setSliderValue (float value)
 
 void SliderAttachment::sliderValueChanged (juce::Slider*)
 {
-    if (! updating)
-        manager.setParameterValue (link.getParameterId(), static_cast<float> (slider.getValue()));
+    if (updating)
+        return;
+
+    // A change that comes without drag notifications (typed in, or a reset
+    // from a slider that sends none) is a gesture of its own.
+    const auto standalone = ! gesture.isOpen();
+
+    if (standalone)
+        gesture.begin();
+
+    manager.setParameterValue (link.getParameterId(), static_cast<float> (slider.getValue()));
+
+    if (standalone)
+        gesture.end();
 }
 
 void SliderAttachment::sliderDragStarted (juce::Slider*) { gesture.begin(); }

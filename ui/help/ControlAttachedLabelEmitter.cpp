@@ -26,7 +26,7 @@ ControlAttachedLabelEmitter::ControlAttachedLabelEmitter (const juce::String& id
     : hoverDelayMs (delayMs), idleText (idle), hoverText (idle), timer (std::move (t))
 {
     jassert (timer != nullptr);
-    timer->onTick = [this] { timerCallback(); };
+    timer->onTick = [this] { hoverTimerTick(); };
 }
 
 void ControlAttachedLabelEmitter::addListener (Listener* listener)
@@ -53,7 +53,7 @@ void ControlAttachedLabelEmitter::startHover()
 {
     isHovered = true;
     notify (hoverText);
-    startTimer();
+    restartHoverTimer();
 }
 
 void ControlAttachedLabelEmitter::endHover()
@@ -61,10 +61,10 @@ void ControlAttachedLabelEmitter::endHover()
     isHovered = false;
 
     if (! timer->isRunning())
-        startTimer();
+        restartHoverTimer();
 }
 
-void ControlAttachedLabelEmitter::timerCallback()
+void ControlAttachedLabelEmitter::hoverTimerTick()
 {
     if (isHovered)
         return;
@@ -73,7 +73,7 @@ void ControlAttachedLabelEmitter::timerCallback()
     notify (idleText);
 }
 
-void ControlAttachedLabelEmitter::startTimer()
+void ControlAttachedLabelEmitter::restartHoverTimer()
 {
     timer->start (static_cast<int> (hoverDelayMs));
 }

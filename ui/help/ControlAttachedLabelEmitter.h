@@ -52,16 +52,15 @@ public:
     /** The mouse has left the control; the name comes back at the next tick. */
     void endHover();
 
-    /** One tick of the hover timer. */
-    void timerCallback();
-
     /** For controls that take typed values; nothing here. */
     virtual void setValueFromText (const juce::String&) {}
 
     bool isHovering() const noexcept { return isHovered; }
 
 private:
-    void startTimer();
+    /** One tick of the hover timer. */
+    void hoverTimerTick();
+    void restartHoverTimer();
     void notify (const juce::String& text);
 
     float hoverDelayMs;

@@ -90,7 +90,9 @@ TEST_F (SliderAttachmentTest, DragIsOneGestureWithOneSetPerChange)
 }
 
 //==============================================================================
-enum class ResetBy { altClick, doubleClick, doubleClickInsideThePress };
+enum class ResetBy { altClick, doubleClick, doubleClickInsideThePress, setWithoutDragNotifications };
+
+const std::string resetNames[] { "AltClick", "DoubleClick", "DoubleClickInsideThePress", "SetWithoutDragNotifications" };
 
 class SliderReset : public SliderAttachmentTest, public testing::WithParamInterface<ResetBy> {};
 
@@ -121,6 +123,10 @@ TEST_P (SliderReset, IsOneCompleteGestureWithTheDefault)
             doubleClick();
             release (2);
             break;
+
+        case ResetBy::setWithoutDragNotifications:
+            slider.setValue (slider.getDoubleClickReturnValue(), juce::sendNotificationSync);
+            break;
     }
 
     const auto events = host.events();
@@ -139,10 +145,8 @@ TEST_P (SliderReset, IsOneCompleteGestureWithTheDefault)
 }
 
 INSTANTIATE_TEST_SUITE_P (Slider, SliderReset,
-    testing::Values (ResetBy::altClick, ResetBy::doubleClick, ResetBy::doubleClickInsideThePress),
-    [] (const testing::TestParamInfo<ResetBy>& c) {
-        return std::string (c.param == ResetBy::altClick ? "AltClick" : c.param == ResetBy::doubleClick ? "DoubleClick" : "DoubleClickInsideThePress");
-    });
+    testing::Values (ResetBy::altClick, ResetBy::doubleClick, ResetBy::doubleClickInsideThePress, ResetBy::setWithoutDragNotifications),
+    [] (const testing::TestParamInfo<ResetBy>& c) { return resetNames[static_cast<size_t> (c.param)]; });
 
 //==============================================================================
 TEST_F (SliderAttachmentTest, AttachmentDestroyedMidDragEndsTheGesture)
