@@ -109,7 +109,8 @@ TEST (Artwork, TheSchemesDifferInPaletteNotInLayout)
 }
 
 // Where the code draws text on the background, the background stays plain
-// and the scheme's text colour reads on it. Rectangles in design pixels.
+// and the scheme's text colour reads on it. Each band is where a label's
+// text goes (its longest value, centred in the label), in design pixels.
 TEST (Artwork, TextAreasArePlainAndReadable)
 {
     struct TextArea
@@ -119,15 +120,20 @@ TEST (Artwork, TextAreasArePlainAndReadable)
         juce::uint32 darkText, lightText;
     };
     const juce::uint32 darkInk = 0xffc4bb99, lightInk = 0xff4f4f4f;
+    const auto knobLabel = [] (int knobX) { return juce::Rectangle<int> (knobX, 480, 48, 12); };
     const TextArea areas[] {
-        { "preset pill", { 84, 31, 304, 16 }, darkInk, lightInk },
-        { "help line", { 20, 509, 430, 35 }, darkInk, 0xff7f7f7f },
-        { "heat label", { 188, 120, 91, 19 }, darkInk, lightInk },
-        { "in label", { 87, 316, 70, 16 }, darkInk, lightInk },
-        { "out label", { 313, 316, 70, 16 }, darkInk, lightInk },
-        { "drive label", { 199, 379, 68, 18 }, darkInk, lightInk },
-        { "sheen label", { 31, 477, 58, 18 }, darkInk, lightInk },
-        { "pain label", { 376, 477, 58, 18 }, darkInk, lightInk },
+        { "preset box", { 86, 31, 300, 16 }, darkInk, lightInk },
+        { "help line", { 28, 518, 414, 17 }, darkInk, 0xff7f7f7f },
+        { "heat label", { 208, 122, 52, 15 }, darkInk, lightInk },
+        { "in label", { 92, 318, 60, 12 }, darkInk, lightInk },
+        { "out label", { 318, 318, 60, 12 }, darkInk, lightInk },
+        { "drive label", { 211, 381, 44, 14 }, darkInk, lightInk },
+        { "sheen label", knobLabel (36), darkInk, lightInk },
+        { "girth label", knobLabel (102), darkInk, lightInk },
+        { "cup label", knobLabel (167), darkInk, lightInk },
+        { "wash label", knobLabel (254), darkInk, lightInk },
+        { "call label", knobLabel (319), darkInk, lightInk },
+        { "pain label", knobLabel (381), darkInk, lightInk },
     };
 
     for (const auto& [resource, isDark] : { std::pair { darkBackground, true }, std::pair { lightBackground, false } })
@@ -138,15 +144,18 @@ TEST (Artwork, TextAreasArePlainAndReadable)
         {
             SCOPED_TRACE (juce::String (resource.name) + ", " + area.what);
             const auto ink = juce::Colour (isDark ? area.darkText : area.lightText);
-            double lowestContrast = 100.0, darkest = 1.0, brightest = 0.0;
+            double lowestContrast = 100.0;
+            int darkest = 255, brightest = 0;
             forEachPixel (image, area.bounds * 2, [&] (juce::Colour c)
             {
                 lowestContrast = std::min (lowestContrast, contrast (ink, c));
-                darkest = std::min (darkest, luminance (c));
-                brightest = std::max (brightest, luminance (c));
+                const auto level = (c.getRed() + c.getGreen() + c.getBlue()) / 3;
+                darkest = std::min (darkest, level);
+                brightest = std::max (brightest, level);
             });
             EXPECT_GE (lowestContrast, 3.5);
-            EXPECT_LT (brightest - darkest, 0.06);
+            // Plain: at most a faint grain, no edges or marks (in 8-bit levels).
+            EXPECT_LE (brightest - darkest, 20);
         }
     }
 }
