@@ -1,13 +1,12 @@
 #include "ui/help/HelpTextComponent.h"
 
 #include "ui/look/ColourIds.h"
+#include "ui/look/InterfaceFont.h"
 
 namespace tarnoaudio
 {
 namespace
 {
-constexpr float pointHeight = 12.0f;
-
 /** The component's own help text, else its parent's: a value label or an
     icon inside a control speaks for the control. One level only. */
 juce::String helpTextFor (const juce::Component& component)
@@ -25,13 +24,8 @@ juce::String helpTextFor (const juce::Component& component)
 } // namespace
 
 HelpTextComponent::HelpTextComponent()
+    : font (interfaceFont().withPointHeight (12.0f))
 {
-    setFont (juce::Font());
-}
-
-void HelpTextComponent::setFont (const juce::Font& typefaceFont)
-{
-    font = typefaceFont.withPointHeight (pointHeight);
 }
 
 void HelpTextComponent::mouseMove (const juce::MouseEvent& event)

@@ -15,9 +15,6 @@ public:
     /** Shown where no help text applies; no repaint. */
     void setDefaultText (const juce::String& newDefaultText) { defaultText = newDefaultText; }
 
-    /** The typeface the line is drawn in, at 12 points. */
-    void setFont (const juce::Font& typefaceFont);
-
     /** What the line shows now. */
     const juce::String& getShownText() const noexcept { return text.isEmpty() ? defaultText : text; }
 
@@ -28,7 +25,7 @@ public:
 private:
     juce::String text;
     juce::String defaultText;
-    juce::Font font;
+    juce::Font font;    // the interface font at 12 points
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HelpTextComponent)
 };

@@ -1,6 +1,7 @@
 #include "ui/help/SliderAttachedLabel.h"
 
 #include "ui/look/ColourIds.h"
+#include "ui/look/InterfaceFont.h"
 
 namespace tarnoaudio
 {
@@ -24,7 +25,7 @@ void SliderAttachedLabel::labelTextChanged (const juce::String& newText)
 void SliderAttachedLabel::paint (juce::Graphics& g)
 {
     g.setColour (findColour (sliderLabelTextColourId, true));
-    g.setFont (font.withPointHeight (pointHeight));
+    g.setFont (interfaceFont().withPointHeight (pointHeight));
     g.drawText (text, getLocalBounds().toFloat(), justification, true);
 }
 } // namespace tarnoaudio

@@ -16,9 +16,6 @@ public:
     /** Text size in points; set before the first paint. */
     void setPointHeight (float newPointHeight) noexcept { pointHeight = newPointHeight; }
 
-    /** The typeface the text is drawn in, at the label's own point height. */
-    void setFont (const juce::Font& typefaceFont) { font = typefaceFont; }
-
     const juce::String& getText() const noexcept { return text; }
 
     void paint (juce::Graphics& g) override;
@@ -30,7 +27,6 @@ private:
     juce::String text;
     float pointHeight = 12.0f;
     juce::Justification justification = juce::Justification::centred;
-    juce::Font font;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SliderAttachedLabel)
 };

@@ -3,6 +3,8 @@
 #include "ui/help/ControlAttachedLabelEmitter.h"
 #include "ui/help/HelpTextComponent.h"
 #include "ui/help/SliderAttachedLabel.h"
+#include "ui/look/DarkLookAndFeel.h"
+#include "ui/look/LightLookAndFeel.h"
 #include "support/MessagePump.h"
 #include "unit/ui/UiTestSupport.h"
 
@@ -168,6 +170,81 @@ TEST (SliderAttachedLabel, ListenerAddedTwiceHearsOnceAndADestroyedLabelHearsNot
     e.emitter->startHover();          // would reach the destroyed label if it stayed registered
     EXPECT_EQ (counting.calls, 3);
     e.emitter->removeListener (&counting);
+}
+
+//==============================================================================
+/** Where a component's paint put ink, and the colour of its densest pixel. */
+struct Ink
+{
+    juce::Rectangle<int> bounds;
+    juce::Colour colour;
+};
+
+Ink inkOf (juce::Component& component)
+{
+    const auto image = component.createComponentSnapshot (component.getLocalBounds());
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+    Ink ink;
+
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto c = pixels.getPixelColour (x, y);
+
+            if (c.getAlpha() > 96)
+                ink.bounds = ink.bounds.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : ink.bounds.getUnion ({ x, y, 1, 1 });
+
+            if (c.getAlpha() > ink.colour.getAlpha())
+                ink.colour = c;
+        }
+
+    return ink;
+}
+
+TEST (SliderAttachedLabel, DrawsCentredInTheSchemesLabelColourAtItsPointHeight)
+{
+    DarkLookAndFeel dark;
+    LightLookAndFeel light;
+    Emitter e;
+    juce::Component editor;
+    tarnoaudio::SliderAttachedLabel label (*e.emitter);
+    editor.addAndMakeVisible (label);
+    label.setBounds (0, 0, 120, 30);
+
+    editor.setLookAndFeel (&dark);
+    const auto small = inkOf (label);
+    EXPECT_EQ (small.colour, juce::Colour (0xFFC4BB99));
+    EXPECT_NEAR (small.bounds.getCentreX(), 60, 2);
+    EXPECT_NEAR (small.bounds.getCentreY(), 15, 2);
+
+    editor.setLookAndFeel (&light);
+    label.setPointHeight (16.0f);
+    const auto large = inkOf (label);
+    EXPECT_EQ (large.colour, juce::Colour (0xFF4F4F4F));
+    // "drive" has an ascender: its ink grows with the point height.
+    EXPECT_NEAR (static_cast<float> (large.bounds.getHeight()) / static_cast<float> (small.bounds.getHeight()), 16.0f / 12.0f, 0.15f);
+
+    editor.setLookAndFeel (nullptr);
+}
+
+TEST (HelpTextComponent, DrawsTheDefaultSentenceInTheSchemesHelpColour)
+{
+    LightLookAndFeel light;
+    juce::Component editor;
+    tarnoaudio::HelpTextComponent help;
+    editor.addAndMakeVisible (help);
+    editor.setLookAndFeel (&light);
+    help.setBounds (0, 0, 430, 35);
+
+    EXPECT_TRUE (inkOf (help).bounds.isEmpty());
+
+    help.setDefaultText ("Here you will find information about the control you hover.");
+    const auto ink = inkOf (help);
+    EXPECT_EQ (ink.colour, juce::Colour (0xFF7F7F7F));
+    EXPECT_NEAR (ink.bounds.getCentreX(), 215, 3);
+    EXPECT_GT (ink.bounds.getWidth(), 200);    // one line, not squeezed into nothing
+
+    editor.setLookAndFeel (nullptr);
 }
 
 //==============================================================================
