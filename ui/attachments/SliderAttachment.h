@@ -10,10 +10,9 @@ namespace tarnoaudio
     double-click and Alt-click value, and its value texts. A drag is one host
     gesture from press to release; a reset to the default, or any change made
     outside a drag, is one gesture too; a drag still open when the attachment
-    is destroyed is ended then. Values
-    from the parameter move the slider on the message thread and are not sent
-    back. The manager and the slider must outlive the attachment; message
-    thread only. */
+    is destroyed is ended then. Values from the parameter move the slider on
+    the message thread and are not sent back. The manager and the slider must
+    outlive the attachment; message thread only. */
 class SliderAttachment : private juce::Slider::Listener
 {
 public:
