@@ -44,7 +44,15 @@ TarnoAudioAudioProcessor::TarnoAudioAudioProcessor()
     }
 }
 
-TarnoAudioAudioProcessor::~TarnoAudioAudioProcessor() = default;
+TarnoAudioAudioProcessor::~TarnoAudioAudioProcessor()
+{
+    // JUCE's LV2 wrapper runs a message thread of its own, and the host
+    // destroys the instance from its thread: the preset manager's news and the
+    // parameter tree's timer would otherwise run there on members being freed.
+    if (wrapperType == wrapperType_LV2 && juce::MessageManager::getInstanceWithoutCreating() != nullptr
+        && ! juce::MessageManager::existsAndIsCurrentThread())
+        teardownLock = std::make_unique<juce::MessageManagerLock>();
+}
 
 void TarnoAudioAudioProcessor::fillParameterRecords (juce::Array<ParamData>& list)
 {

@@ -60,6 +60,9 @@ private:
     void fillParameterRecords (juce::Array<ParamData>& list);
     void updateEnabled() noexcept;
 
+    // Declared first, so it is released only after every other member has gone.
+    std::unique_ptr<juce::MessageManagerLock> teardownLock;
+
     ParamData power, hostBypass, colourScheme, inGain, outGain, compression, drive,
               eqSheen, eqGirth, eqCup, ambWash, ambCall, ambDuck;
 
