@@ -29,17 +29,57 @@ std::unique_ptr<juce::Drawable> icon (const char* data, int size)
     return juce::Drawable::createFromImageData (data, static_cast<size_t> (size));
 }
 
+/** A knob with its value label, where the editor puts them. */
+struct Knob
+{
+    Knob (ParameterManager& manager, const char* id, const char* name, juce::Rectangle<int> bounds)
+        : slider (manager, id, name), label (slider)
+    {
+        slider.setBounds (bounds);
+        label.setBounds (bounds.getX() - 5, bounds.getBottom() - 1, bounds.getWidth() + 10, 18);
+    }
+
+    RotarySlider slider;
+    SliderAttachedLabel label;
+};
+
 /** The controls on the background, at the editor's own rectangles. */
 class Face final : public juce::Component
 {
 public:
     explicit Face (ParameterManager& m) : manager (m)
     {
-        for (auto* c : std::initializer_list<juce::Component*> { &theme, &settings, &heat, &heatLabel, &drive, &driveLabel,
-                                                                 &sheen, &sheenLabel, &girth, &girthLabel, &cup, &cupLabel,
-                                                                 &wash, &washLabel, &call, &callLabel, &pain, &painLabel,
-                                                                 &inLabel, &in, &outLabel, &out, &previous, &next, &save, &power })
-            addAndMakeVisible (c);
+        setBounds (0, 0, 470, 588);
+
+        const struct { const char* id; const char* name; juce::Rectangle<int> bounds; } knobTable[] = {
+            { "drive", "drive", { 204, 330, 58, 58 } },   { "eq_sheen", "sheen", { 36, 430, 48, 48 } },
+            { "eq_girth", "girth", { 102, 430, 48, 48 } }, { "eq_cup", "cup", { 167, 430, 48, 48 } },
+            { "amb_wash", "wash", { 254, 430, 48, 48 } },  { "amb_call", "call", { 319, 430, 48, 48 } },
+            { "amb_duck", "pain", { 381, 430, 48, 48 } },
+        };
+
+        for (const auto& k : knobTable)
+            knobs.push_back (std::make_unique<Knob> (manager, k.id, k.name, k.bounds));
+
+        place (theme, { 0, 0, 30, 20 });
+        place (settings, { 416, 30, 17, 17 });
+        place (heat, { 176, 178, 118, 118 });
+        place (heatLabel, { 188, 120, 91, 19 });
+
+        for (auto& knob : knobs)
+        {
+            addAndMakeVisible (knob->slider);
+            addAndMakeVisible (knob->label);
+        }
+
+        place (inLabel, { 87, 316, 70, 16 });
+        place (in, { 118, 122, 230, 230 });
+        place (outLabel, { 313, 316, 70, 16 });
+        place (out, { 118, 122, 230, 230 });
+        place (previous, { 85, 35, 5, 8 });
+        place (next, { 97, 35, 5, 8 });
+        place (save, { 374, 32, 11, 14 });
+        place (power, { 31, 29, 20, 20 });
 
         settings.setIcon (icon (BinaryData::settings_icon_svg, BinaryData::settings_icon_svgSize));
         previous.setIcon (icon (BinaryData::arrow_left_svg, BinaryData::arrow_left_svgSize));
@@ -48,7 +88,6 @@ public:
         heatLabel.setPointHeight (16.0f);
         inLabel.setPointHeight (14.0f);
         outLabel.setPointHeight (14.0f);
-        setBounds (0, 0, 470, 588);
     }
 
     ~Face() override { setLookAndFeel (nullptr); }
@@ -63,31 +102,6 @@ public:
 
     void paint (juce::Graphics& g) override { g.drawImage (background, getLocalBounds().toFloat()); }
 
-    void resized() override
-    {
-        power.setBounds (31, 29, 20, 20);
-        previous.setBounds (85, 35, 5, 8);
-        next.setBounds (97, 35, 5, 8);
-        save.setBounds (374, 32, 11, 14);
-        in.setBounds (118, 122, 230, 230);
-        out.setBounds (118, 122, 230, 230);
-        inLabel.setBounds (87, 316, 70, 16);
-        outLabel.setBounds (313, 316, 70, 16);
-        theme.setBounds (0, 0, 30, 20);
-        settings.setBounds (416, 30, 17, 17);
-        heat.setBounds (176, 178, 118, 118);
-        heatLabel.setBounds (188, 120, 91, 19);
-        drive.setBounds (204, 330, 58, 58);
-        driveLabel.setBounds (199, 379, 68, 18);
-
-        for (auto [knob, label, left] : { std::tuple<RotarySlider*, SliderAttachedLabel*, int> { &sheen, &sheenLabel, 36 }, { &girth, &girthLabel, 102 },
-                                          { &cup, &cupLabel, 167 }, { &wash, &washLabel, 254 }, { &call, &callLabel, 319 }, { &pain, &painLabel, 381 } })
-        {
-            knob->setBounds (left, 430, 48, 48);
-            label->setBounds (left - 5, 477, 58, 18);
-        }
-    }
-
     ParameterManager& manager;
     DarkLookAndFeel darkLook;
     LightLookAndFeel lightLook;
@@ -97,26 +111,20 @@ public:
     IconButton settings { "settings" };
     RoundSlider heat { manager, "compression", "heat" };
     SliderAttachedLabel heatLabel { heat };
-    RotarySlider drive { manager, "drive", "drive" };
-    SliderAttachedLabel driveLabel { drive };
-    RotarySlider sheen { manager, "eq_sheen", "sheen" };
-    SliderAttachedLabel sheenLabel { sheen };
-    RotarySlider girth { manager, "eq_girth", "girth" };
-    SliderAttachedLabel girthLabel { girth };
-    RotarySlider cup { manager, "eq_cup", "cup" };
-    SliderAttachedLabel cupLabel { cup };
-    RotarySlider wash { manager, "amb_wash", "wash" };
-    SliderAttachedLabel washLabel { wash };
-    RotarySlider call { manager, "amb_call", "call" };
-    SliderAttachedLabel callLabel { call };
-    RotarySlider pain { manager, "amb_duck", "pain" };
-    SliderAttachedLabel painLabel { pain };
+    std::vector<std::unique_ptr<Knob>> knobs;
     CurvedSlider in { manager, "in_gain", "in", false };
     SliderAttachedLabel inLabel { in };
     CurvedSlider out { manager, "out_gain", "out", true };
     SliderAttachedLabel outLabel { out };
     IconButton previous { "Previous" }, next { "Next" }, save { "Save" };
     CircleToggle power { manager, "power" };
+
+private:
+    void place (juce::Component& c, juce::Rectangle<int> bounds)
+    {
+        addAndMakeVisible (c);
+        c.setBounds (bounds);
+    }
 };
 
 bool write (const juce::Image& image, const juce::File& file)
