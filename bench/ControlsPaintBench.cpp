@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "core/TarnoAudioAudioProcessor.h"
+#include "support/ComponentPaint.h"
 #include "support/ScopedDataHome.h"
 #include "ui/controls/CircleToggle.h"
 #include "ui/controls/CurvedSlider.h"
@@ -62,26 +63,17 @@ Controls& controls()
     return c;
 }
 
-/** Paints the control as its parent would, into an image at the scale. */
 void paintControl (benchmark::State& state, juce::Component& control, bool invalidateBuffer)
 {
     const auto scale = static_cast<float> (state.range (0));
-    juce::Image image (juce::Image::ARGB, juce::roundToInt (static_cast<float> (control.getWidth()) * scale),
-                       juce::roundToInt (static_cast<float> (control.getHeight()) * scale), true, juce::SoftwareImageType());
+    auto image = tbtest::imageFor (control, scale);
 
     for (auto _ : state)
     {
         if (invalidateBuffer)
             control.repaint();
 
-        juce::Graphics g (image);
-        g.addTransform (juce::AffineTransform::scale (scale));
-
-        if (auto* cached = control.getCachedComponentImage())
-            cached->paint (g);
-        else
-            control.paintEntireComponent (g, false);
-
+        tbtest::paintAsInItsParent (control, image, scale);
         benchmark::DoNotOptimize (image.getPixelData());
     }
 }

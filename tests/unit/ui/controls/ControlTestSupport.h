@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/ComponentPaint.h"
 #include "unit/ui/AttachmentTestSupport.h"
 #include "unit/ui/UiTestSupport.h"
 
@@ -68,16 +69,8 @@ private:
     image included), over nothing, at a display scale. */
 inline juce::Image render (juce::Component& control, float scale = 1.0f)
 {
-    juce::Image image (juce::Image::ARGB, juce::roundToInt (static_cast<float> (control.getWidth()) * scale),
-                       juce::roundToInt (static_cast<float> (control.getHeight()) * scale), true, juce::SoftwareImageType());
-    juce::Graphics g (image);
-    g.addTransform (juce::AffineTransform::scale (scale));
-
-    if (auto* cached = control.getCachedComponentImage())
-        cached->paint (g);
-    else
-        control.paintEntireComponent (g, false);
-
+    auto image = tbtest::imageFor (control, scale);
+    tbtest::paintAsInItsParent (control, image, scale);
     return image;
 }
 
