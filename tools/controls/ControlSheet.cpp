@@ -5,128 +5,13 @@
 //   tb_control_sheet <output folder>
 
 #include "core/TarnoAudioAudioProcessor.h"
+#include "support/ControlFace.h"
 #include "support/ScopedDataHome.h"
-#include "ui/controls/CircleToggle.h"
-#include "ui/controls/CurvedSlider.h"
-#include "ui/controls/IconButton.h"
-#include "ui/controls/RotarySlider.h"
-#include "ui/controls/RoundSlider.h"
-#include "ui/controls/ThemeToggle.h"
-#include "ui/help/SliderAttachedLabel.h"
-#include "ui/look/DarkLookAndFeel.h"
-#include "ui/look/LightLookAndFeel.h"
-
-#include "BinaryData.h"
 
 #include <iostream>
 
 namespace
 {
-using namespace tarnoaudio;
-
-std::unique_ptr<juce::Drawable> icon (const char* data, int size)
-{
-    return juce::Drawable::createFromImageData (data, static_cast<size_t> (size));
-}
-
-/** A knob with its value label, where the editor puts them. */
-struct Knob
-{
-    Knob (ParameterManager& manager, const char* id, const char* name, juce::Rectangle<int> bounds)
-        : slider (manager, id, name), label (slider)
-    {
-        slider.setBounds (bounds);
-        label.setBounds (bounds.getX() - 5, bounds.getBottom() - 1, bounds.getWidth() + 10, 18);
-    }
-
-    RotarySlider slider;
-    SliderAttachedLabel label;
-};
-
-/** The controls on the background, at the editor's own rectangles. */
-class Face final : public juce::Component
-{
-public:
-    explicit Face (ParameterManager& m) : manager (m)
-    {
-        setBounds (0, 0, 470, 588);
-
-        const struct { const char* id; const char* name; juce::Rectangle<int> bounds; } knobTable[] = {
-            { "drive", "drive", { 204, 330, 58, 58 } },   { "eq_sheen", "sheen", { 36, 430, 48, 48 } },
-            { "eq_girth", "girth", { 102, 430, 48, 48 } }, { "eq_cup", "cup", { 167, 430, 48, 48 } },
-            { "amb_wash", "wash", { 254, 430, 48, 48 } },  { "amb_call", "call", { 319, 430, 48, 48 } },
-            { "amb_duck", "pain", { 381, 430, 48, 48 } },
-        };
-
-        for (const auto& k : knobTable)
-            knobs.push_back (std::make_unique<Knob> (manager, k.id, k.name, k.bounds));
-
-        place (theme, { 0, 0, 30, 20 });
-        place (settings, { 416, 30, 17, 17 });
-        place (heat, { 176, 178, 118, 118 });
-        place (heatLabel, { 188, 120, 91, 19 });
-
-        for (auto& knob : knobs)
-        {
-            addAndMakeVisible (knob->slider);
-            addAndMakeVisible (knob->label);
-        }
-
-        place (inLabel, { 87, 316, 70, 16 });
-        place (in, { 118, 122, 230, 230 });
-        place (outLabel, { 313, 316, 70, 16 });
-        place (out, { 118, 122, 230, 230 });
-        place (previous, { 85, 35, 5, 8 });
-        place (next, { 97, 35, 5, 8 });
-        place (save, { 374, 32, 11, 14 });
-        place (power, { 31, 29, 20, 20 });
-
-        settings.setIcon (icon (BinaryData::settings_icon_svg, BinaryData::settings_icon_svgSize));
-        previous.setIcon (icon (BinaryData::arrow_left_svg, BinaryData::arrow_left_svgSize));
-        next.setIcon (icon (BinaryData::arrow_right_svg, BinaryData::arrow_right_svgSize));
-        save.setIcon (icon (BinaryData::save_icon_svg, BinaryData::save_icon_svgSize));
-        heatLabel.setPointHeight (16.0f);
-        inLabel.setPointHeight (14.0f);
-        outLabel.setPointHeight (14.0f);
-    }
-
-    ~Face() override { setLookAndFeel (nullptr); }
-
-    void setScheme (bool light)
-    {
-        setLookAndFeel (light ? static_cast<juce::LookAndFeel*> (&lightLook) : &darkLook);
-        background = light ? juce::ImageCache::getFromMemory (BinaryData::bg_light_png, BinaryData::bg_light_pngSize)
-                           : juce::ImageCache::getFromMemory (BinaryData::bg_dark_png, BinaryData::bg_dark_pngSize);
-        repaint();
-    }
-
-    void paint (juce::Graphics& g) override { g.drawImage (background, getLocalBounds().toFloat()); }
-
-    ParameterManager& manager;
-    DarkLookAndFeel darkLook;
-    LightLookAndFeel lightLook;
-    juce::Image background;
-
-    ThemeToggle theme { manager, "colour_scheme" };
-    IconButton settings { "settings" };
-    RoundSlider heat { manager, "compression", "heat" };
-    SliderAttachedLabel heatLabel { heat };
-    std::vector<std::unique_ptr<Knob>> knobs;
-    CurvedSlider in { manager, "in_gain", "in", false };
-    SliderAttachedLabel inLabel { in };
-    CurvedSlider out { manager, "out_gain", "out", true };
-    SliderAttachedLabel outLabel { out };
-    IconButton previous { "Previous" }, next { "Next" }, save { "Save" };
-    CircleToggle power { manager, "power" };
-
-private:
-    void place (juce::Component& c, juce::Rectangle<int> bounds)
-    {
-        addAndMakeVisible (c);
-        c.setBounds (bounds);
-    }
-};
-
 bool write (const juce::Image& image, const juce::File& file)
 {
     file.deleteFile();
@@ -168,7 +53,7 @@ int main (int argc, char** argv)
     for (const auto& [id, value] : values)
         manager.setParameterValue (id, value);
 
-    Face face (manager);
+    tbtest::ControlFace face (manager);
     face.power.setState (juce::Button::buttonOver);    // its lit dot
 
     const std::pair<const char*, juce::Rectangle<int>> closeUps[] = {
