@@ -16,6 +16,7 @@ void IconButton::setIcon (std::unique_ptr<juce::Drawable> newIcon)
 {
     icon = std::move (newIcon);
     shownIcon.reset();
+    repaint();
 }
 
 void IconButton::paintButton (juce::Graphics& g, bool, bool)

@@ -14,8 +14,7 @@ class IconButton : public juce::Button
 public:
     explicit IconButton (const juce::String& buttonName);
 
-    /** Replaces the icon (white shapes; null draws nothing). Set it before the
-        button is first shown: it does not repaint. */
+    /** Replaces the icon (white shapes; null draws nothing). */
     void setIcon (std::unique_ptr<juce::Drawable> newIcon);
 
     void paintButton (juce::Graphics&, bool isHighlighted, bool isDown) override;
