@@ -6,8 +6,11 @@ namespace tarnoaudio
 {
 namespace
 {
-constexpr float arcThickness = 7.0f;
-constexpr float centreDiscShare = 0.9f;    // of the width, drawn over the arc's inner part
+// Of the width: the centre disc leaves the arc its outer 7 pixels (of 142).
+constexpr float centreDiscShare = 0.9f;
+
+// JUCE flattens arcs into chords of 0.05 radians; a little more.
+constexpr float flatteningStep = 0.06f;
 
 // The release never reaches 0 in floats; an arc this short (a fiftieth of a
 // pixel) is gone, and ending it stops the repaints.
@@ -35,8 +38,19 @@ void GainReductionMeter::tick()
     if (proportion == shownProportion)
         return;
 
+    // Only the stretch of ring between the old and the new end changes, on
+    // each side: from one step of the arc's flattening below the lower end (the
+    // last chord before an end moves with it), and a pixel more for the
+    // anti-aliased edges.
+    constexpr auto pi = juce::MathConstants<float>::pi;
+    juce::Path changed;
+    changed.addPieSegment (bounds, juce::jmax (0.0f, juce::jmin (proportion, shownProportion) * pi - flatteningStep),
+                           juce::jmax (proportion, shownProportion) * pi, centreDiscShare - 2.0f / bounds.getWidth());
+    const auto right = changed.getBounds().expanded (1.0f);
+    const auto left = right.withX (2.0f * bounds.getCentreX() - right.getRight());
     shownProportion = proportion;
-    repaint();
+    repaint (right.getSmallestIntegerContainer());
+    repaint (left.getSmallestIntegerContainer());
 }
 
 void GainReductionMeter::resized()
@@ -51,18 +65,15 @@ void GainReductionMeter::paint (juce::Graphics& g)
 
     if (shownProportion > 0.0f)
     {
-        constexpr auto twoPi = juce::MathConstants<float>::twoPi;
+        // Two slices from 12 o'clock (angle 0, clockwise), each flattened from
+        // there, so the arc's edge stays put as its ends move. One path: no
+        // seam where they meet. Their inner parts lie under the centre disc.
         const auto angle = shownProportion * juce::MathConstants<float>::pi;
-        const auto radius = bounds.getWidth() * 0.5f - arcThickness * 0.5f;
-        const auto centre = bounds.getCentre();
-
-        // 0 is 12 o'clock, clockwise: one arc down each side.
         juce::Path arcs;
-        arcs.addCentredArc (centre.x, centre.y, radius, radius, 0.0f, 0.0f, angle, true);
-        arcs.addCentredArc (centre.x, centre.y, radius, radius, 0.0f, twoPi, twoPi - angle, true);
-
+        arcs.addPieSegment (bounds, 0.0f, angle, 0.0f);
+        arcs.addPieSegment (bounds, 0.0f, -angle, 0.0f);
         g.setColour (findColour (gainReductionMeterArcColourId, true));
-        g.strokePath (arcs, juce::PathStrokeType (arcThickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+        g.fillPath (arcs);
     }
 
     g.setColour (findColour (gainReductionMeterCentreColourId, true));

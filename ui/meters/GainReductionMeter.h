@@ -19,8 +19,8 @@ public:
     ~GainReductionMeter() override;
 
     /** One frame: reads the reduction, steps the ballistics, and repaints the
-        meter only when its arc has changed. The timer calls it every
-        frameIntervalMs. */
+        stretches of ring its arc's ends moved over (nothing when the arc
+        stays). The timer calls it every frameIntervalMs. */
     void tick();
 
     void paint (juce::Graphics& g) override;

@@ -52,12 +52,27 @@ void InOutMeter::tick (double nowMs)
     const auto proportion = isEnabled() ? proportionOf (level) : shownProportion;
     const auto clipping = lastClipMs.has_value() && nowMs - *lastClipMs < clipHoldMs;
 
-    if (proportion == shownProportion && clipping == isClipping)
-        return;
+    if (clipping != isClipping)
+    {
+        isClipping = clipping;
+        repaint (0, 0, getWidth(), clipLightRoom);
+    }
 
-    shownProportion = proportion;
-    isClipping = clipping;
-    repaint();
+    if (proportion != shownProportion)
+    {
+        const auto oldTop = barTopFor (shownProportion), newTop = barTopFor (proportion);
+        shownProportion = proportion;
+        // Only the rows between the two tops change; a pixel more each side
+        // for the anti-aliased edge and the rounding of a scaled editor.
+        repaint (juce::Rectangle<float>::leftTopRightBottom (0.0f, juce::jmin (oldTop, newTop) - 1.0f,
+                                                             (float) getWidth(), juce::jmax (oldTop, newTop) + 1.0f)
+                     .getSmallestIntegerContainer());
+    }
+}
+
+float InOutMeter::barTopFor (float proportion) const noexcept
+{
+    return meterBounds.getY() + (1.0f - proportion) * meterBounds.getHeight();
 }
 
 void InOutMeter::timerCallback()
@@ -74,7 +89,7 @@ void InOutMeter::resized()
 
 void InOutMeter::paint (juce::Graphics& g)
 {
-    const auto barTop = meterBounds.getY() + (1.0f - shownProportion) * meterBounds.getHeight();
+    const auto barTop = barTopFor (shownProportion);
 
     if (barTop < meterBounds.getBottom())
     {

@@ -29,8 +29,9 @@ public:
     ~InOutMeter() override;
 
     /** One frame: reads the level, steps the ballistics and the clip hold, and
-        repaints the meter only when what it draws has changed. The timer calls
-        it every frameIntervalMs with the millisecond counter. */
+        repaints what they changed: the rows the bar's top moved over, the clip
+        light when it goes on or off, nothing in silence. The timer calls it
+        every frameIntervalMs with the millisecond counter. */
     void tick (double nowMs);
 
     void paint (juce::Graphics& g) override;
@@ -42,6 +43,7 @@ public:
 private:
     void timerCallback() override;
     float proportionOf (float level) const noexcept;
+    float barTopFor (float proportion) const noexcept;
 
     TarnoAudioPluginProcessor& meterSource;
     juce::Rectangle<float> meterBounds;

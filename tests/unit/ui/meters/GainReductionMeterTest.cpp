@@ -163,26 +163,41 @@ TEST (GainReductionMeter, NotFiniteReductionsDrawAsNone)
     }
 }
 
-TEST (GainReductionMeter, RepaintsOnlyItsOwnBoundsAndOnlyWhenTheArcChanges)
+TEST (GainReductionMeter, RepaintsOnlyWhatTheFrameChanged)
 {
     RoundMeter round;
-    round.show (0.0f);
-    round.show (0.0f);
-    EXPECT_TRUE (round.board.takeRepaints().empty());
+    struct Frame { float reductionDb; bool enabled; bool repaints; };
+    const Frame frames[] {
+        { 0.0f, true, false },
+        { -6.0f, true, true },
+        { -6.0f, true, false },
+        { -30.0f, true, true },    // to the full circle
+        { -3.0f, true, true },     // the release
+        { -20.0f, false, false },  // held while disabled
+        { -20.0f, true, true },
+    };
 
-    round.show (-6.0f);
-    EXPECT_EQ (round.board.takeRepaints(), std::vector<juce::Rectangle<int>> { roundBounds });
+    for (const auto& f : frames)
+    {
+        SCOPED_TRACE (std::to_string (f.reductionDb) + (f.enabled ? " dB" : " dB, disabled"));
+        round.meter.setEnabled (f.enabled);
+        const auto repaints = runFrame (round.board, round.meter, [&] { round.show (f.reductionDb); });
+        EXPECT_EQ (! repaints.areas.empty(), f.repaints);
+        EXPECT_EQ (repaints.changedPixels > 0, f.repaints);
+    }
 
+    // Half a dB more moves the arc's ends by a few pixels: two small patches.
     round.show (-6.0f);
-    EXPECT_TRUE (round.board.takeRepaints().empty());
+    round.show (-6.0f);
+    const auto step = runFrame (round.board, round.meter, [&] { round.show (-6.5f); });
+    EXPECT_EQ (step.areas.size(), 2u);
+    EXPECT_LT (step.area, 142 * 142 / 20);
 
     // The release fades out and stops repainting after a few seconds.
     for (int n = 0; n < 250; ++n)
         round.show (0.0f);
 
-    round.board.takeRepaints();
-    round.show (0.0f);
-    EXPECT_TRUE (round.board.takeRepaints().empty());
+    EXPECT_TRUE (runFrame (round.board, round.meter, [&] { round.show (0.0f); }).areas.empty());
 }
 
 //==============================================================================
@@ -231,18 +246,23 @@ INSTANTIATE_TEST_SUITE_P (Reductions, DuckingDot, testing::Values (
 TEST (CircleGainReductionMeter, RepaintsOnlyWhenItsOpacityChangesAndHoldsWhileDisabled)
 {
     DotMeter dot;
-    dot.show (0.0f);
-    EXPECT_TRUE (dot.board.takeRepaints().empty());
+    struct Frame { float reductionDb; bool enabled; bool repaints; };
+    const Frame frames[] {
+        { 0.0f, true, false },
+        { -12.0f, true, true },
+        { -12.001f, true, false },    // the same opacity
+        { -30.0f, false, false },     // held, not read
+        { -30.0f, true, true },
+    };
 
-    dot.show (-12.0f);
-    EXPECT_EQ (dot.board.takeRepaints(), std::vector<juce::Rectangle<int>> { dotBounds });
-
-    dot.show (-12.001f);    // the same opacity
-    EXPECT_TRUE (dot.board.takeRepaints().empty());
-
-    dot.meter.setEnabled (false);
-    dot.show (-30.0f);
-    EXPECT_TRUE (dot.board.takeRepaints().empty());
-    const auto image = paintedAt (dot.meter);
-    EXPECT_TRUE (near (pixel (image, 3, 3), darkColours.dot.overlaidWith (darkColours.dotLevel.withAlpha ((juce::uint8) 128))));
+    for (const auto& f : frames)
+    {
+        SCOPED_TRACE (std::to_string (f.reductionDb) + (f.enabled ? " dB" : " dB, disabled"));
+        dot.meter.setEnabled (f.enabled);
+        const auto repaints = runFrame (dot.board, dot.meter, [&] { dot.show (f.reductionDb); });
+        const auto wholeDot = f.repaints ? std::vector<juce::Rectangle<int>> { { 0, 0, 7, 7 } }
+                                         : std::vector<juce::Rectangle<int>> {};
+        EXPECT_EQ (repaints.areas, wholeDot);
+        EXPECT_EQ (repaints.changedPixels > 0, f.repaints);
+    }
 }

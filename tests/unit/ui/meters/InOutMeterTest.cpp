@@ -324,35 +324,40 @@ TEST (InOutMeter, OpenedAfterLoudAudioStartsEmptyOnTheProcessor)
 }
 
 //==============================================================================
-TEST (InOutMeter, RepaintsOnlyItsOwnBoundsAndOnlyWhenTheBarChanges)
+TEST (InOutMeter, RepaintsOnlyWhatTheFrameChanged)
 {
     BarMeter bar;
+    struct Frame { const char* what; double waitMs; float level; bool enabled; bool repaints; };
+    const Frame frames[] {
+        { "silence", 0, 0.0f, true, false },
+        { "a rise", 0, 0.5f, true, true },
+        { "a steady level", 0, 0.5f, true, false },
+        { "a clip", 0, 1.01f, true, true },
+        { "the release", 0, 0.5f, true, true },
+        { "held while disabled", 0, 0.1f, false, false },
+        { "the light going out while disabled", 1000, 0.1f, false, true },
+        { "enabled again", 0, 0.1f, true, true },
+        { "a small fall", 0, 0.0f, true, true },
+    };
 
-    for (int n = 0; n < 5; ++n)
-        bar.show (0.0f);
+    for (const auto& f : frames)
+    {
+        SCOPED_TRACE (f.what);
+        bar.meter.setEnabled (f.enabled);
+        bar.now += f.waitMs;
+        const auto repaints = runFrame (bar.board, bar.meter, [&] { bar.show (f.level); });
+        EXPECT_EQ (! repaints.areas.empty(), f.repaints);
+        EXPECT_EQ (repaints.changedPixels > 0, f.repaints);
+    }
 
-    EXPECT_TRUE (bar.board.takeRepaints().empty()) << "silence repaints nothing";
-
-    bar.show (0.5f);
-    EXPECT_EQ (bar.board.takeRepaints(), std::vector<juce::Rectangle<int>> { barBounds });
-
-    bar.show (0.5f);
-    bar.show (0.5f);
-    EXPECT_TRUE (bar.board.takeRepaints().empty()) << "a steady level repaints nothing";
-
-    bar.show (1.5f);    // bar and light
-    EXPECT_EQ (bar.board.takeRepaints(), std::vector<juce::Rectangle<int>> { barBounds });
-
-    bar.meter.setEnabled (false);
-    bar.show (0.5f);    // the bar holds, the light stays on
-    EXPECT_TRUE (bar.board.takeRepaints().empty());
+    // A small step repaints a few rows, not the bar.
+    const auto step = runFrame (bar.board, bar.meter, [&] { bar.show (0.0f); });
+    EXPECT_GT (step.changedPixels, 0);
+    EXPECT_LT (step.area, 6 * 8);
 
     // The release ends at the bottom of the scale and the repaints with it.
-    bar.meter.setEnabled (true);
     for (int n = 0; n < 300; ++n)
         bar.show (0.0f);
 
-    bar.board.takeRepaints();
-    bar.show (0.0f);
-    EXPECT_TRUE (bar.board.takeRepaints().empty());
+    EXPECT_TRUE (runFrame (bar.board, bar.meter, [&] { bar.show (0.0f); }).areas.empty());
 }

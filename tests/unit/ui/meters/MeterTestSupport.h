@@ -8,6 +8,7 @@
 #include "ui/look/LightLookAndFeel.h"
 
 #include <array>
+#include <functional>
 #include <vector>
 
 namespace metertest
@@ -126,4 +127,56 @@ inline bool near (juce::Colour a, juce::Colour b, int tolerance = 2)
 }
 
 inline std::string describe (juce::Colour c) { return c.toDisplayString (true).toStdString(); }
+
+/** What one frame repainted, in the meter's own coordinates. */
+struct FrameRepaints
+{
+    std::vector<juce::Rectangle<int>> areas;
+    int area = 0;            // the sum of the areas' sizes, in pixels of the meter
+    int changedPixels = 0;   // at scale 1 and 2 together
+};
+
+/** Runs one frame and checks its repaints: each lies inside the meter, and
+    together they hold every pixel that the frame changed, at scale 1 and 2. */
+inline FrameRepaints runFrame (MeterBoard& board, juce::Component& meter, const std::function<void()>& frame)
+{
+    const float scales[] { 1.0f, 2.0f };
+    std::vector<juce::Image> before;
+
+    for (const auto scale : scales)
+        before.push_back (paintedAt (meter, scale).createCopy());
+
+    board.takeRepaints();
+    frame();
+    FrameRepaints result;
+
+    for (const auto& inEditor : board.takeRepaints())
+    {
+        const auto area = inEditor - meter.getPosition();
+        EXPECT_TRUE (meter.getLocalBounds().contains (area)) << area.toString() << " is outside the meter";
+        result.areas.push_back (area);
+        result.area += area.getWidth() * area.getHeight();
+    }
+
+    for (size_t i = 0; i < before.size(); ++i)
+    {
+        const auto scale = scales[i];
+        const auto after = paintedAt (meter, scale);
+
+        for (int y = 0; y < after.getHeight(); ++y)
+            for (int x = 0; x < after.getWidth(); ++x)
+            {
+                if (after.getPixelAt (x, y) == before[i].getPixelAt (x, y))
+                    continue;
+
+                ++result.changedPixels;
+                const juce::Point<float> centre { ((float) x + 0.5f) / scale, ((float) y + 0.5f) / scale };
+                const auto covered = std::any_of (result.areas.begin(), result.areas.end(),
+                                                  [centre] (auto a) { return a.toFloat().contains (centre); });
+                EXPECT_TRUE (covered) << "pixel " << x << ", " << y << " at scale " << scale << " changed without a repaint";
+            }
+    }
+
+    return result;
+}
 } // namespace metertest
