@@ -46,6 +46,9 @@ public:
 protected:
     void prepareInternal (const juce::dsp::ProcessSpec& spec) override;
     void processInternal (juce::AudioBuffer<float>& buffer) noexcept override;
+    /** Silence: the reverb returns reverberation only, also while it fades
+        in or out. */
+    void processDryPath (juce::AudioBuffer<float>& buffer) noexcept override { buffer.clear(); }
 
 private:
     using LaneArray = std::array<float, numLines>;

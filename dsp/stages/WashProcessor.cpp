@@ -9,8 +9,8 @@ constexpr float washRangeSeconds = 4.9f;
 // "Amb Wash" within a millisecond of its minimum counts as off, whatever
 // precision the host value went through.
 constexpr float washOffTolerance = 0.001f / washRangeSeconds;
-// A stage's switch fades over 35 ms.
-constexpr double reverbFadeSeconds = 0.035;
+// Both returns' levels glide to a new value instead of stepping per block.
+constexpr double levelRampSeconds = 0.02;
 } // namespace
 
 WashProcessor::WashProcessor()
@@ -32,9 +32,11 @@ WashProcessor::WashProcessor()
     highShelf.setGainDecibels (-11.2f);
     highShelf.setQ (0.4);
 
-    reverbLevel.getProcessor().setGainLinear (1.0f);
-    delayLevel.getProcessor().setGainLinear (1.0f);
-    delayLevel.getProcessor().setRampDurationSeconds (0.02);
+    for (auto* level : { &reverbLevel, &delayLevel })
+    {
+        level->getProcessor().setGainLinear (1.0f);
+        level->getProcessor().setRampDurationSeconds (levelRampSeconds);
+    }
 }
 
 void WashProcessor::prepareInternal (const juce::dsp::ProcessSpec& spec)
@@ -77,22 +79,30 @@ void WashProcessor::processInternal (juce::AudioBuffer<float>& buffer) noexcept
     for (auto* stage : std::initializer_list<tarnoaudio::MixableEffectBase*> { &delay, &lowShelf, &highShelf, &delayLevel })
         stage->process (delayCopy.getArrayOfWritePointers(), numChannels, numSamples);
 
-    // At the "Amb Wash" minimum the reverb's level is 0. It still runs until
-    // its own fade has ended, so that it fades in again later; then it costs
-    // nothing.
-    if (reverbActive || reverbFadeOutSamples > 0)
+    // At the "Amb Wash" minimum the reverb's level glides to 0; once it has
+    // arrived, the reverb is skipped and costs nothing.
+    const auto reverbRuns = reverbActive || reverbLevel.getProcessor().isSmoothing();
+
+    if (reverbRuns)
     {
         copyInto (reverbCopy, buffer);
         reverb.process (reverbCopy.getArrayOfWritePointers(), numChannels, numSamples);
         reverbLevel.process (reverbCopy.getArrayOfWritePointers(), numChannels, numSamples);
-        reverbFadeOutSamples = reverbActive ? 0 : juce::jmax (0, reverbFadeOutSamples - numSamples);
+        reverbHoldsTail = true;
+    }
+    else if (reverbHoldsTail)
+    {
+        // What its lines hold now would come back, long stale, when the
+        // reverb is switched on again.
+        reverb.reset();
+        reverbHoldsTail = false;
     }
 
     for (int c = 0; c < numChannels; ++c)
     {
         buffer.copyFrom (c, 0, delayCopy, c, 0, numSamples);
 
-        if (reverbActive)
+        if (reverbRuns)
             buffer.addFrom (c, 0, reverbCopy, c, 0, numSamples);
     }
 }
@@ -117,15 +127,13 @@ void WashProcessor::setWash (float seconds) noexcept
     if (! std::isfinite (seconds))
         return;
 
-    reverb.setDecayTime (seconds * 1000.0f);
-
     const auto x = juce::jlimit (0.0f, 1.0f, (seconds - minimumWashSeconds) / washRangeSeconds);
-    const auto active = x > washOffTolerance;
+    reverbActive = x > washOffTolerance;
 
-    if (reverbActive && ! active)
-        reverbFadeOutSamples = (int) std::ceil (reverbFadeSeconds * getSampleRate()) + 1;
-
-    reverbActive = active;
+    // Switched off, the reverb fades out with the decay it rang with: cut
+    // short at once, its tail would drop in one sample.
+    if (reverbActive)
+        reverb.setDecayTime (seconds * 1000.0f);
     setReverbLevel (reverbActive ? x * x : 0.0f);
     reverb.setEnabled (reverbActive);
 }

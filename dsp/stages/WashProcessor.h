@@ -47,5 +47,5 @@ private:
     Level reverbLevel;
     Level delayLevel;
     bool reverbActive = true;
-    int reverbFadeOutSamples = 0;
+    bool reverbHoldsTail = false;
 };

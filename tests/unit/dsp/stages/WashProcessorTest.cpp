@@ -64,7 +64,7 @@ TEST (WashProcessor, ReverbAndEchoAnswerAboveTheMinimum)
     EXPECT_GT (answerPeak (echoOnly, 2), 0.01f);
 }
 
-TEST (WashProcessor, SwitchingTheReverbBackOnFadesIn)
+TEST (WashProcessor, SwitchingTheReverbBackOnBringsBackNoOldTail)
 {
     WashProcessor wash;
     wash.prepare (stagetest::spec (sampleRate, 2));
@@ -75,12 +75,109 @@ TEST (WashProcessor, SwitchingTheReverbBackOnFadesIn)
     stagetest::runSilence (wash, 2, (int) (0.1 * sampleRate));
     wash.setWash (3.0f);
 
-    // The frozen tail comes back through the fade, not at once.
-    juce::AudioBuffer<float> buffer (2, 48);
+    // The voice that rang in the reverb when it went off is long gone: none
+    // of it comes back, neither at once nor through the fade.
+    juce::AudioBuffer<float> buffer (2, (int) (0.5 * sampleRate));
     buffer.clear();
     stagetest::run (wash, buffer);
-    EXPECT_LT (buffer.getMagnitude (0, 0, 48), 0.001f);
+    EXPECT_EQ (buffer.getMagnitude (0, buffer.getNumSamples()), 0.0f);
 }
+
+// Leaving the "Amb Wash" minimum on a steady voice. The reverb starts from
+// empty lines and has nothing to return before its shortest line (about
+// 30 ms) has come round: whatever comes back in the first 20 ms is the send
+// leaking past it.
+TEST (WashProcessor, LeavingTheMinimumReturnsOnlyReverberation)
+{
+    constexpr int block = 256;
+    WashProcessor wash;
+    wash.prepare (stagetest::spec (sampleRate, 2, block));
+    wash.setCall (0.0f);
+    wash.setWash (0.1f);
+    stagetest::runSilence (wash, 2, (int) (0.2 * sampleRate));
+
+    const auto before = 40 * block;
+    juce::AudioBuffer<float> voice (2, before);
+    stagetest::fillSine (voice, sampleRate, 220.0, 0.5f);
+    stagetest::run (wash, voice, block);
+
+    wash.setWash (5.0f);
+    const auto after = (int) (0.02 * sampleRate);
+    juce::AudioBuffer<float> answer (2, after);
+    stagetest::fillSine (answer, sampleRate, 220.0, 0.5f, before);
+    stagetest::run (wash, answer, block);
+
+    for (int c = 0; c < 2; ++c)
+        EXPECT_LT (answer.getMagnitude (c, 0, after), 1.0e-4f) << "channel " << c;
+}
+
+struct AutomationCase
+{
+    float fromSeconds;
+    int blocks;
+};
+
+void PrintTo (const AutomationCase& c, std::ostream* os)
+{
+    *os << c.fromSeconds << " s to the minimum in " << c.blocks << " blocks";
+}
+
+class WashAutomatedToTheMinimum : public testing::TestWithParam<AutomationCase> {};
+
+// A host moving "Amb Wash" down to its minimum, at once or block by block,
+// while the reverb's tail rings: the return follows the level's ramp, never
+// stepping between two samples by more than the tail itself moves, and is
+// silent once the ramp has ended.
+TEST_P (WashAutomatedToTheMinimum, TheTailFadesWithoutSteps)
+{
+    const auto& c = GetParam();
+    constexpr int block = 256;
+    WashProcessor wash;
+    wash.prepare (stagetest::spec (sampleRate, 2, block));
+    wash.setCall (0.0f);
+    wash.setWash (c.fromSeconds);
+
+    // A low tone that fades out smoothly leaves a tail that moves slowly.
+    juce::AudioBuffer<float> tone (2, (int) sampleRate);
+    stagetest::fillSine (tone, sampleRate, 200.0, 0.5f);
+    const auto fade = (int) (0.2 * sampleRate);
+    tone.applyGainRamp (tone.getNumSamples() - fade, fade, 1.0f, 0.0f);
+    stagetest::run (wash, tone, block);
+
+    juce::AudioBuffer<float> ringing (2, 20 * block);
+    ringing.clear();
+    stagetest::run (wash, ringing, block);
+
+    const auto atMinimum = (c.blocks - 1) * block;
+    juce::AudioBuffer<float> out (2, atMinimum + (int) (0.1 * sampleRate));
+    out.clear();
+
+    for (int start = 0, b = 1; start < out.getNumSamples(); start += block, ++b)
+    {
+        if (b <= c.blocks)
+            wash.setWash (c.fromSeconds - (c.fromSeconds - 0.1f) * (float) b / (float) c.blocks);
+
+        float* channels[] { out.getWritePointer (0) + start, out.getWritePointer (1) + start };
+        wash.process (channels, 2, juce::jmin (block, out.getNumSamples() - start));
+    }
+
+    const auto ramp = (int) (0.02 * sampleRate);
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        SCOPED_TRACE ("channel " + juce::String (ch));
+        const auto ownStep = stagetest::largestStep (ringing, ch, 0, ringing.getNumSamples());
+        ASSERT_GT (ownStep, 1.0e-4f) << "no tail to fade";
+        EXPECT_LE (std::abs (out.getSample (ch, 0) - ringing.getSample (ch, ringing.getNumSamples() - 1)), ownStep);
+        EXPECT_LE (stagetest::largestStep (out, ch, 0, out.getNumSamples()), ownStep);
+        EXPECT_GT (out.getMagnitude (ch, atMinimum, ramp / 2), 0.0f) << "cut at once";
+        EXPECT_EQ (out.getMagnitude (ch, atMinimum + ramp + block, out.getNumSamples() - atMinimum - ramp - block), 0.0f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, WashAutomatedToTheMinimum,
+                          testing::Values (AutomationCase { 1.2f, 1 }, AutomationCase { 5.0f, 1 },
+                                           AutomationCase { 2.0f, 16 }, AutomationCase { 5.0f, 32 }));
 
 class WashLayouts : public testing::TestWithParam<int> {};
 
