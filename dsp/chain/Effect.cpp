@@ -202,6 +202,11 @@ void Effect::updateTempo (const juce::AudioPlayHead::PositionInfo& position) noe
     ambience.getDelay().updateTempo (position);
 }
 
+double Effect::getTailSeconds (float callPercent, float washSeconds) const noexcept
+{
+    return ambience.getTailSeconds (callPercent, washSeconds);
+}
+
 float Effect::getGainReduction() const noexcept
 {
     return heatCompressor.getGainReduction() + limiter.getGainReduction();

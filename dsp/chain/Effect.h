@@ -57,6 +57,11 @@ public:
     /** The host's play-head position, for the echo's tempo. */
     void updateTempo (const juce::AudioPlayHead::PositionInfo& position) noexcept;
 
+    /** How long the chain rings on after its input has stopped, at these
+        "Amb Call" and "Amb Wash" values (see WashProcessor); safe from any
+        thread. */
+    double getTailSeconds (float callPercent, float washSeconds) const noexcept;
+
     /** Heat compressor plus limiter, in dB (0 or below); safe from any thread. */
     float getGainReduction() const noexcept;
     float getDuckingGainReduction() const noexcept;

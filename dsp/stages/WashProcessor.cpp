@@ -1,5 +1,6 @@
 #include "dsp/stages/WashProcessor.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -11,6 +12,17 @@ constexpr float washRangeSeconds = 4.9f;
 constexpr float washOffTolerance = 0.001f / washRangeSeconds;
 // Both returns' levels glide to a new value instead of stepping per block.
 constexpr double levelRampSeconds = 0.02;
+// The echo: a quarter note on the left line, an eighth on the right.
+constexpr int leftDivision = 10;
+constexpr int rightDivision = 7;
+// The ambience has rung out once it has fallen by 60 dB.
+constexpr double rungOut = 0.001;
+
+/** "Amb Call" (0 to 100 %) as the echo's feedback, 0 to 0.85. */
+float echoFeedback (float percent) noexcept
+{
+    return percent / 100.0f * 85.0f / 100.0f;
+}
 } // namespace
 
 WashProcessor::WashProcessor()
@@ -19,8 +31,8 @@ WashProcessor::WashProcessor()
     delay.setFeedback (0.5f);
     delay.setLowPassFrequency (7000.0f);
     delay.setRouting (SyncedDelay::pingPong);
-    delay.setDivision (SyncedDelay::left, 10);
-    delay.setDivision (SyncedDelay::right, 7);
+    delay.setDivision (SyncedDelay::left, leftDivision);
+    delay.setDivision (SyncedDelay::right, rightDivision);
     delay.setWidth (0.75f);
 
     lowShelf.setType (BiquadFilter::lowShelf);
@@ -116,7 +128,7 @@ void WashProcessor::setCall (float percent) noexcept
     const auto x = c / 100.0f;
     const auto xSquared = (double) x * (double) x;
 
-    delay.setFeedback (c / 100.0f * 85.0f / 100.0f);
+    delay.setFeedback (echoFeedback (c));
     delay.setWidth ((juce::jlimit (0.2f, 0.65f, x) - 0.2f) / 0.45f * 50.0f / 100.0f * 0.5f + 0.5f);
     setDelayLevel ((float) (xSquared * 0.5));
     delay.setLowPassFrequency ((float) (10000.0 - xSquared * 6000.0));
@@ -136,6 +148,31 @@ void WashProcessor::setWash (float seconds) noexcept
         reverb.setDecayTime (seconds * 1000.0f);
     setReverbLevel (reverbActive ? x * x : 0.0f);
     reverb.setEnabled (reverbActive);
+}
+
+double WashProcessor::getTailSeconds (float callPercent, float washSeconds) const noexcept
+{
+    if (! (std::isfinite (callPercent) && std::isfinite (washSeconds)))
+        return 0.0;
+
+    // Every round through both lines takes a beat and a half and loses at
+    // least the feedback: the filters on the way only take more.
+    auto echoSeconds = 0.0;
+    const auto feedback = (double) echoFeedback (juce::jlimit (0.0f, 100.0f, callPercent));
+
+    if (feedback > 0.0)
+    {
+        const auto rounds = std::max (1.0, std::ceil (std::log (rungOut) / std::log (feedback)));
+        const auto beatMs = 60000.0f / delay.getTempo();
+        const auto roundMs = SyncedDelay::divisionTime (beatMs, leftDivision) + SyncedDelay::divisionTime (beatMs, rightDivision);
+        echoSeconds = rounds * (double) roundMs * 0.001;
+    }
+
+    // The reverb falls by 60 dB in its decay time, from when its answer to
+    // the last of the input has begun.
+    const auto reverbSeconds = (double) juce::jmax (0.0f, washSeconds) + PowerReverb::longestPathSeconds;
+
+    return std::max (echoSeconds, reverbSeconds);
 }
 
 void WashProcessor::reset() noexcept

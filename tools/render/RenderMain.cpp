@@ -1,7 +1,9 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
 
+#include <cmath>
 #include <iostream>
+#include <vector>
 
 #include "RenderOptions.h"
 #include "tools/host/HostedPlugin.h"
@@ -68,6 +70,55 @@ void writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, in
         throw Failure { "failed writing " + file.getFullPathName() };
 }
 
+/** What follows the input: the tail asked for, or else the one the plug-in
+    reports, as a host that trusts it renders. A plug-in that reports none
+    (JUCE's LV2 host never learns one: LV2 has no tail length) is rendered
+    until its output has stayed below -120 dBFS for 5 s, which is cut off. */
+juce::AudioBuffer<float> renderTail (HostedPlugin& plugin, const RenderOptions& options, double sampleRate, juce::String& how)
+{
+    const auto reported = plugin.getInstance().getTailLengthSeconds();
+    const auto seconds = options.tailSeconds.value_or (reported);
+
+    if (options.tailSeconds.has_value() || (std::isfinite (reported) && reported > 0.0))
+    {
+        how = options.tailSeconds.has_value() ? "as asked" : "as the plug-in reports";
+        juce::AudioBuffer<float> tail (2, (int) std::lround (juce::jmin (seconds, RenderOptions::maximumTailSeconds) * sampleRate));
+        tail.clear();
+        plugin.process (tail);
+        return tail;
+    }
+
+    how = "until quiet: the plug-in reports none";
+    constexpr float quiet = 1.0e-6f;
+    const auto quietLength = (juce::int64) (5.0 * sampleRate);
+    const auto longest = (juce::int64) (RenderOptions::maximumTailSeconds * sampleRate);
+    const auto chunkLength = (int) sampleRate;
+    std::vector<juce::AudioBuffer<float>> chunks;
+    juce::int64 rendered = 0, audible = 0;
+
+    while (rendered < longest && rendered - audible < quietLength)
+    {
+        auto& chunk = chunks.emplace_back (2, chunkLength);
+        chunk.clear();
+        plugin.process (chunk);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < chunkLength; ++i)
+                if (std::abs (chunk.getSample (ch, i)) > quiet)
+                    audible = juce::jmax (audible, rendered + i + 1);
+
+        rendered += chunkLength;
+    }
+
+    juce::AudioBuffer<float> tail (2, (int) audible);
+
+    for (int start = 0, c = 0; start < (int) audible; start += chunkLength, ++c)
+        for (int ch = 0; ch < 2; ++ch)
+            tail.copyFrom (ch, start, chunks[(size_t) c], ch, 0, juce::jmin (chunkLength, (int) audible - start));
+
+    return tail;
+}
+
 // Values come in the parameter's own units and go through its own text
 // conversion, so the plug-in's range decides what they mean.
 void applySettings (HostedPlugin& plugin, const juce::StringPairArray& settings)
@@ -125,7 +176,17 @@ void render (const RenderOptions& options)
 
     std::cout << "in:  " << describeLevels (audio, numInputs) << "  " << options.input.getFullPathName() << "\n";
     plugin->process (audio);
+
+    juce::String how;
+    const auto tail = renderTail (*plugin, options, sampleRate, how);
+    const auto inputLength = audio.getNumSamples();
+    audio.setSize (2, inputLength + tail.getNumSamples(), true);
+
+    for (int ch = 0; ch < 2; ++ch)
+        audio.copyFrom (ch, inputLength, tail, ch, 0, tail.getNumSamples());
+
     plugin->getInstance().releaseResources();
+    std::cout << "tail: " << juce::String (tail.getNumSamples() / sampleRate, 2) << " s, " << how << "\n";
 
     writeWav (options.output, audio, 2, sampleRate);
     std::cout << "out: " << describeLevels (audio, 2) << "  " << options.output.getFullPathName() << "\n";

@@ -36,7 +36,7 @@ bool channelsEqual (const juce::AudioBuffer<float>& a, int channelA, const juce:
 TEST_F (Processor, AnswersTheWrapper)
 {
     EXPECT_EQ (processor.getName(), "Tulmo Brakon");
-    EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
+    EXPECT_GE (processor.getTailLengthSeconds(), 4.5) << "the default echo rings for six rounds of 0.75 s";
     EXPECT_FALSE (processor.acceptsMidi());
     EXPECT_FALSE (processor.producesMidi());
     EXPECT_FALSE (processor.isMidiEffect());
