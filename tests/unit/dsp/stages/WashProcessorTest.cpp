@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 
 #include "StageTestSupport.h"
+#include "unit/chain/ChainTestSupport.h"
 #include "dsp/stages/DriveProcessor.h"
 #include "dsp/stages/WashProcessor.h"
 #include "support/AllocationCounter.h"
@@ -178,6 +180,117 @@ TEST_P (WashAutomatedToTheMinimum, TheTailFadesWithoutSteps)
 INSTANTIATE_TEST_SUITE_P (Table, WashAutomatedToTheMinimum,
                           testing::Values (AutomationCase { 1.2f, 1 }, AutomationCase { 5.0f, 1 },
                                            AutomationCase { 2.0f, 16 }, AutomationCase { 5.0f, 32 }));
+
+class WashCallMapping : public testing::TestWithParam<float> {};
+
+// "Amb Call" x (0 to 1) sets the echo: feedback 0.85 x, width from 0.5 (up
+// to x = 0.2) to 0.75 (from x = 0.65), level x^2 / 2 and its output
+// low-pass at 10000 - 6000 x^2 Hz. Measured on the return (the reverb off)
+// from an impulse on the left: each arrival's magnitude at a frequency,
+// against these and the analytic responses of the filters on the way.
+TEST_P (WashCallMapping, FeedbackWidthLevelAndToneAtTheOutputs)
+{
+    namespace design = chaintest::design;
+    const auto x = GetParam() / 100.0;
+    const auto feedback = 0.85 * x;
+    const auto width = 0.5 + 0.25 * juce::jlimit (0.0, 1.0, (x - 0.2) / 0.45);
+    const auto level = x * x / 2.0;
+    const auto corner = 10000.0 - 6000.0 * x * x;
+
+    WashProcessor wash;
+    wash.prepare (stagetest::spec (sampleRate, 2));
+    wash.setWash (0.1f);
+    wash.setCall (GetParam());
+    stagetest::runSilence (wash, 2, (int) (4.0 * sampleRate));   // the times glide to 500 and 250 ms
+
+    juce::AudioBuffer<float> out (2, (int) (1.5 * sampleRate));
+    out.clear();
+    out.setSample (0, 0, 1.0f);
+    stagetest::run (wash, out);
+
+    // An arrival's magnitude at f: the answer within 0.1 s of it, projected on the tone.
+    auto arrival = [&out] (int channel, int at, double f) {
+        std::complex<double> sum;
+
+        for (int i = at - 4800; i < at + 4800; ++i)
+            sum += (double) out.getSample (channel, i) * std::polar (1.0, -2.0 * juce::MathConstants<double>::pi * f * i / sampleRate);
+
+        return std::abs (sum);
+    };
+
+    // The loop's one-pole (7 kHz) runs without its b1 term; the shelves and
+    // the output low-pass are as designed.
+    const auto loopFilter = design::matchedFirstOrderLowPass (7000.0);
+    const chaintest::Coefficients loop { loopFilter.b0, 0.0, 0.0, loopFilter.a1, 0.0 };
+    auto gain = [] (const chaintest::Coefficients& c, double f) { return std::pow (10.0, c.magnitudeDb (f) / 20.0); };
+
+    const auto leftLine = (int) (0.5 * sampleRate), leftAgain = (int) (1.25 * sampleRate);
+
+    for (const auto f : { 1000.0, 8000.0 })
+    {
+        SCOPED_TRACE ("at " + juce::String (f) + " Hz");
+        const auto path = gain (loop, f) * gain (design::matchedSecondOrderLowPass (corner), f)
+                        * gain (design::shelf (false, 182.0, 0.4, -23.0), f) * gain (design::shelf (true, 6200.0, 0.4, -11.2), f);
+
+        EXPECT_NEAR (arrival (0, leftLine, f), level * width * path, 0.001 * level * width * path);
+        EXPECT_NEAR (arrival (1, leftLine, f), level * (1.0 - width) * path, 0.001 * level * (1.0 - width) * path);
+
+        // Round again through both lines: the feedback once, the loop filter twice more.
+        const auto round = feedback * std::pow (gain (loop, f), 2.0);
+        EXPECT_NEAR (arrival (0, leftAgain, f) / arrival (0, leftLine, f), round, 0.001 * round);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Percents, WashCallMapping, testing::Values (10.0f, 20.0f, 40.0f, 65.0f, 100.0f));
+
+class WashReverbMapping : public testing::TestWithParam<float> {};
+
+// "Amb Wash" s (0.1 to 5 s) is the reverb's decay time, and its return's
+// level is x^2 with x = (s - 0.1) / 4.9: sample for sample, the return is
+// x^2 times the answer of a reverb set up as the ambience sets it up, with
+// that decay.
+TEST_P (WashReverbMapping, DecayAndLevelAtTheOutput)
+{
+    const auto seconds = GetParam();
+    const auto x = (seconds - 0.1) / 4.9;
+
+    WashProcessor wash;
+    wash.prepare (stagetest::spec (sampleRate, 2));
+    wash.setCall (0.0f);
+    wash.setWash (seconds);
+
+    PowerReverb reference;
+    reference.prepare (stagetest::spec (sampleRate, 2));
+    reference.setLowPassFrequency (12000.0f);
+    reference.setDampingFrequency (8000.0f);
+    reference.setHighPassFrequency (150.0f);
+    reference.setSize (50.0f);
+    reference.setDecayTime (seconds * 1000.0f);
+
+    // Past the levels' glides from where they started.
+    stagetest::runSilence (wash, 2, (int) (0.1 * sampleRate));
+    stagetest::runSilence (reference, 2, (int) (0.1 * sampleRate));
+
+    juce::AudioBuffer<float> returned (2, (int) (1.6 * sampleRate));
+    returned.clear();
+    juce::AudioBuffer<float> burst (2, (int) (0.1 * sampleRate));
+    stagetest::fillNoise (burst, 0.5f);
+
+    for (int c = 0; c < 2; ++c)
+        returned.copyFrom (c, 0, burst, c, 0, burst.getNumSamples());
+
+    auto answered = returned;
+    stagetest::run (wash, returned);
+    stagetest::run (reference, answered);
+    ASSERT_GT (answered.getMagnitude (0, answered.getNumSamples()), 0.01f);
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < returned.getNumSamples(); ++i)
+            ASSERT_NEAR (returned.getSample (c, i), x * x * answered.getSample (c, i), 1.0e-6 + 1.0e-5 * std::abs (answered.getSample (c, i)))
+                << "channel " << c << ", sample " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P (Seconds, WashReverbMapping, testing::Values (0.5f, 1.2f, 2.5f, 5.0f));
 
 class WashLayouts : public testing::TestWithParam<int> {};
 
