@@ -70,25 +70,18 @@ void writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, in
         throw Failure { "failed writing " + file.getFullPathName() };
 }
 
-/** What follows the input: the tail asked for, or else the one the plug-in
-    reports, as a host that trusts it renders. A plug-in that reports none
-    (JUCE's LV2 host never learns one: LV2 has no tail length) is rendered
-    until its output has stayed below -120 dBFS for 5 s, which is cut off. */
-juce::AudioBuffer<float> renderTail (HostedPlugin& plugin, const RenderOptions& options, double sampleRate, juce::String& how)
+juce::AudioBuffer<float> renderSilence (HostedPlugin& plugin, int numSamples)
 {
-    const auto reported = plugin.getInstance().getTailLengthSeconds();
-    const auto seconds = options.tailSeconds.value_or (reported);
+    juce::AudioBuffer<float> audio (2, numSamples);
+    audio.clear();
+    plugin.process (audio);
+    return audio;
+}
 
-    if (options.tailSeconds.has_value() || (std::isfinite (reported) && reported > 0.0))
-    {
-        how = options.tailSeconds.has_value() ? "as asked" : "as the plug-in reports";
-        juce::AudioBuffer<float> tail (2, (int) std::lround (juce::jmin (seconds, RenderOptions::maximumTailSeconds) * sampleRate));
-        tail.clear();
-        plugin.process (tail);
-        return tail;
-    }
-
-    how = "until quiet: the plug-in reports none";
+/** Silence through the plug-in until its output has stayed below -120 dBFS
+    for 5 s (at most the longest tail); that quiet end is left out. */
+juce::AudioBuffer<float> renderUntilQuiet (HostedPlugin& plugin, double sampleRate)
+{
     constexpr float quiet = 1.0e-6f;
     const auto quietLength = (juce::int64) (5.0 * sampleRate);
     const auto longest = (juce::int64) (RenderOptions::maximumTailSeconds * sampleRate);
@@ -98,9 +91,7 @@ juce::AudioBuffer<float> renderTail (HostedPlugin& plugin, const RenderOptions& 
 
     while (rendered < longest && rendered - audible < quietLength)
     {
-        auto& chunk = chunks.emplace_back (2, chunkLength);
-        chunk.clear();
-        plugin.process (chunk);
+        const auto& chunk = chunks.emplace_back (renderSilence (plugin, chunkLength));
 
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < chunkLength; ++i)
@@ -117,6 +108,25 @@ juce::AudioBuffer<float> renderTail (HostedPlugin& plugin, const RenderOptions& 
             tail.copyFrom (ch, start, chunks[(size_t) c], ch, 0, juce::jmin (chunkLength, (int) audible - start));
 
     return tail;
+}
+
+/** What follows the input, as a host that trusts the plug-in renders it:
+    the tail asked for, or else the one the plug-in reports. One that reports
+    none (JUCE's LV2 host never learns one: LV2 has no tail length) plays
+    until it is quiet. */
+juce::AudioBuffer<float> renderTail (HostedPlugin& plugin, const RenderOptions& options, double sampleRate, juce::String& how)
+{
+    const auto reported = plugin.getInstance().getTailLengthSeconds();
+
+    if (! options.tailSeconds.has_value() && ! (std::isfinite (reported) && reported > 0.0))
+    {
+        how = "until quiet: the plug-in reports none";
+        return renderUntilQuiet (plugin, sampleRate);
+    }
+
+    how = options.tailSeconds.has_value() ? "as asked" : "as the plug-in reports";
+    const auto seconds = juce::jmin (options.tailSeconds.value_or (reported), RenderOptions::maximumTailSeconds);
+    return renderSilence (plugin, (int) std::lround (seconds * sampleRate));
 }
 
 // Values come in the parameter's own units and go through its own text
