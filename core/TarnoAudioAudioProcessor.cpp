@@ -26,7 +26,10 @@ TarnoAudioAudioProcessor::TarnoAudioAudioProcessor()
 
     // Hosts ask for it on the audio thread, some every block: looked up by
     // name there it would build strings (and allocate) each time.
-    if (parameterManager.getParamData ("host_bypass").isHostParameter)
+    // JUCE's LV2 wrapper gets none: it would overwrite Host Bypass from its
+    // lv2:enabled port every block, so the property would do nothing. Without
+    // one it calls processBlockBypassed for that port, and both work.
+    if (parameterManager.getParamData ("host_bypass").isHostParameter && wrapperType != wrapperType_LV2)
         bypassParameter = parameterManager.getParameter ("host_bypass");
 
     // The tail is asked for from any thread, so it is read from these atomics.
@@ -48,7 +51,15 @@ TarnoAudioAudioProcessor::TarnoAudioAudioProcessor()
     }
 }
 
-TarnoAudioAudioProcessor::~TarnoAudioAudioProcessor() = default;
+TarnoAudioAudioProcessor::~TarnoAudioAudioProcessor()
+{
+    // JUCE's LV2 wrapper runs a message thread of its own, and the host
+    // destroys the instance from its thread: the preset manager's news and the
+    // parameter tree's timer would otherwise run there on members being freed.
+    if (wrapperType == wrapperType_LV2 && juce::MessageManager::getInstanceWithoutCreating() != nullptr
+        && ! juce::MessageManager::existsAndIsCurrentThread())
+        teardownLock = std::make_unique<juce::MessageManagerLock>();
+}
 
 void TarnoAudioAudioProcessor::fillParameterRecords (juce::Array<ParamData>& list)
 {
@@ -104,7 +115,20 @@ void TarnoAudioAudioProcessor::fillParameterRecords (juce::Array<ParamData>& lis
 
 void TarnoAudioAudioProcessor::updateEnabled() noexcept
 {
-    effect.setEnabled (powerOn && ! hostBypassed);
+    effect.setEnabled (powerOn && ! hostBypassed && ! wrapperBypassed);
+}
+
+void TarnoAudioAudioProcessor::announceParameterValues()
+{
+    // JUCE's LV2 wrapper sends the host a value only when it changed, so after
+    // activation, a restore or a preset load the host's controls would keep
+    // whatever they showed before. Other wrappers would take this for edits
+    // (automation written, project marked changed), so they never hear it.
+    if (wrapperType != wrapperType_LV2)
+        return;
+
+    for (auto* parameter : getParameters())
+        parameter->sendValueChangedMessageToListeners (parameter->getValue());
 }
 
 //==============================================================================
@@ -112,6 +136,8 @@ const juce::String TarnoAudioAudioProcessor::getName() const { return "Tulmo Bra
 
 void TarnoAudioAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
+    announceParameterValues();
+
     // Host values are outside input: a chain prepared for nonsense would be worse than none.
     if (! (sampleRate >= 8000.0 && sampleRate <= 768000.0) || maximumExpectedSamplesPerBlock <= 0)
     {
@@ -130,9 +156,26 @@ void TarnoAudioAudioProcessor::releaseResources() {}
 
 void TarnoAudioAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    process (buffer, false);
+}
+
+void TarnoAudioAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    // The chain keeps running and fades to the dry signal, as for Host Bypass.
+    process (buffer, true);
+}
+
+void TarnoAudioAudioProcessor::process (juce::AudioBuffer<float>& buffer, bool bypassedByWrapper) noexcept
+{
     const juce::ScopedNoDenormals noDenormals;
 
     parameterManager.processPendingChanges();
+
+    if (bypassedByWrapper != wrapperBypassed)
+    {
+        wrapperBypassed = bypassedByWrapper;
+        updateEnabled();
+    }
 
     const auto numSamples = buffer.getNumSamples();
     const auto numChannels = buffer.getNumChannels();
@@ -190,7 +233,9 @@ void TarnoAudioAudioProcessor::setStateInformation (const void* data, int sizeIn
 
 bool TarnoAudioAudioProcessor::restoreState (const void* data, int sizeInBytes)
 {
-    return parameterManager.setStateInformation (data, sizeInBytes);
+    const auto restored = parameterManager.setStateInformation (data, sizeInBytes);
+    announceParameterValues();
+    return restored;
 }
 
 bool TarnoAudioAudioProcessor::applyPresetData (const void* data, int sizeInBytes)
@@ -203,6 +248,7 @@ bool TarnoAudioAudioProcessor::applyPresetData (const void* data, int sizeInByte
         return false;
 
     parameterManager.getValueTreeState().state.setProperty (scaleId, scale, nullptr);
+    announceParameterValues();
     return true;
 }
 
