@@ -32,6 +32,10 @@ TarnoAudioAudioProcessor::TarnoAudioAudioProcessor()
     if (parameterManager.getParamData ("host_bypass").isHostParameter && wrapperType != wrapperType_LV2)
         bypassParameter = parameterManager.getParameter ("host_bypass");
 
+    // The tail is asked for from any thread, so it is read from these atomics.
+    ambCallValue = parameterManager.getValueTreeState().getRawParameterValue ("amb_call");
+    ambWashValue = parameterManager.getValueTreeState().getRawParameterValue ("amb_wash");
+
     const auto presetsFolder = getPresetsFolder();
     presetManager = std::make_unique<tarnoaudio::PresetManager> (*this, parameterManager, presetsFolder,
                                                                  juce::String (tarnoaudio::product::presetFileExtension));
@@ -196,7 +200,11 @@ void TarnoAudioAudioProcessor::process (juce::AudioBuffer<float>& buffer, bool b
         effect.process (buffer.getArrayOfWritePointers(), juce::jmin (numChannels, 2), numSamples);
 }
 
-double TarnoAudioAudioProcessor::getTailLengthSeconds() const { return 0.0; }
+double TarnoAudioAudioProcessor::getTailLengthSeconds() const
+{
+    return effect.getTailSeconds (ambCallValue->load (std::memory_order_relaxed), ambWashValue->load (std::memory_order_relaxed));
+}
+
 bool TarnoAudioAudioProcessor::acceptsMidi() const { return false; }
 bool TarnoAudioAudioProcessor::producesMidi() const { return false; }
 bool TarnoAudioAudioProcessor::isMidiEffect() const { return false; }
