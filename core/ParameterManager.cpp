@@ -81,7 +81,7 @@ ParameterManager::~ParameterManager()
     // Nothing may call back into the maps while they are destroyed.
     if (valueTreeState != nullptr)
     {
-        valueTreeState->state.removeListener (this);
+        withStateTree ([this] (juce::ValueTree& state) { state.removeListener (this); });
 
         for (auto& e : entries)
             if (e->parameter != nullptr)
@@ -170,18 +170,20 @@ void ParameterManager::initialise (juce::Array<ParamData> records, juce::AudioPr
     for (size_t i = 0; i < entries.size(); ++i)
         pendingOnAudioThread.push (static_cast<int> (i));
 
-    for (const auto& [id, index] : indexById)
-    {
-        if (entries[static_cast<size_t> (index)]->data.isHostParameter)
-            continue;
+    withStateTree ([this] (juce::ValueTree& state) {
+        for (const auto& [id, index] : indexById)
+        {
+            if (entries[static_cast<size_t> (index)]->data.isHostParameter)
+                continue;
 
-        juce::ValueTree child (hiddenParamType);
-        child.setProperty (hiddenParamName, id, nullptr);
-        child.setProperty (hiddenParamValue, static_cast<double> (entries[static_cast<size_t> (index)]->hiddenValue.load()), nullptr);
-        valueTreeState->state.appendChild (child, nullptr);
-    }
+            juce::ValueTree child (hiddenParamType);
+            child.setProperty (hiddenParamName, id, nullptr);
+            child.setProperty (hiddenParamValue, static_cast<double> (entries[static_cast<size_t> (index)]->hiddenValue.load()), nullptr);
+            state.appendChild (child, nullptr);
+        }
 
-    valueTreeState->state.addListener (this);
+        state.addListener (this);
+    });
 }
 
 //==============================================================================
@@ -382,6 +384,7 @@ void ParameterManager::processPendingChanges() noexcept
 //==============================================================================
 juce::ValueTree ParameterManager::copyState()
 {
+    const juce::ScopedLock sl (stateLock);
     auto state = valueTreeState->copyState();
 
     for (const auto& [id, index] : indexById)
@@ -416,6 +419,8 @@ bool ParameterManager::setStateInformation (const void* data, int sizeInBytes)
     if (! tree.isValid())
         return false;
 
+    const juce::ScopedLock sl (stateLock);
+
     // The parameters follow through the redirect, inside the tree's lock.
     valueTreeState->replaceState (tree);
     return true;
@@ -442,6 +447,9 @@ void ParameterManager::valueTreeRedirected (juce::ValueTree& tree)
 
 bool ParameterManager::loadPresetState (const void* data, int sizeInBytes)
 {
+    // One hold of the state lock: a restore on a host thread comes wholly
+    // before or after the load.
+    const juce::ScopedLock sl (stateLock);
     std::vector<std::pair<juce::String, float>> kept;
 
     for (const auto& [id, index] : indexById)
