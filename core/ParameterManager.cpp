@@ -305,11 +305,28 @@ void ParameterManager::notifyListeners (Entry& e, float value, bool onAudioThrea
     }
 
     // The audio thread never waits: if the list is being changed or called
-    // elsewhere right now, the listeners have this change from that thread.
+    // elsewhere right now, the change is announced at the next block.
     const juce::ScopedTryLock sl (e.lock);
 
     if (sl.isLocked())
+    {
         call();
+        return;
+    }
+
+    e.announcementMissed.store (true, std::memory_order_relaxed);
+    announcementsMissed.store (true, std::memory_order_release);
+}
+
+void ParameterManager::announceMissedChanges() noexcept
+{
+    if (! announcementsMissed.exchange (false, std::memory_order_acquire))
+        return;
+
+    // With the latest value; an id whose list is still busy is marked again.
+    for (auto& e : entries)
+        if (e->announcementMissed.exchange (false, std::memory_order_relaxed))
+            notifyListeners (*e, currentValue (*e), true);
 }
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
@@ -351,6 +368,7 @@ void ParameterManager::markChanged (int index) noexcept
 void ParameterManager::processPendingChanges() noexcept
 {
     audioThread.setToCurrentThread();
+    announceMissedChanges();
 
     // Bounded by what was ready on entry, so a producer that keeps pushing
     // cannot hold the block back.

@@ -161,6 +161,7 @@ private:
         std::atomic<float> storedValue { 0.0f };
         juce::CriticalSection lock;
         juce::ListenerList<Listener> listeners;
+        std::atomic<bool> announcementMissed { false };   // audio thread only
     };
 
     void parameterChanged (const juce::String& id, float value) override;
@@ -171,6 +172,7 @@ private:
     float currentValue (const Entry& e) const noexcept;
     void handleChange (int index, float value) noexcept;
     void notifyListeners (Entry& e, float value, bool onAudioThread) noexcept;
+    void announceMissedChanges() noexcept;
     void markChanged (int index) noexcept;
     static std::unique_ptr<juce::RangedAudioParameter> createParameter (const ParamData& data);
 
@@ -189,6 +191,7 @@ private:
     juce::SpinLock otherThreadsPushLock;              // the ring takes one producer at a time
     std::atomic<bool> otherThreadsOverflowed { false };
     std::atomic<bool> audioThreadOverflowed { false };
+    std::atomic<bool> announcementsMissed { false };
 
     Platform::ThreadIdentity audioThread;
 
