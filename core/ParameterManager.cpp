@@ -441,7 +441,32 @@ bool ParameterManager::setStateInformation (const void* data, int sizeInBytes)
 
     // The parameters follow through the redirect, inside the tree's lock.
     valueTreeState->replaceState (tree);
+    matchHostValuesToPlainValues();
     return true;
+}
+
+void ParameterManager::matchHostValuesToPlainValues()
+{
+    // JUCE's tree leaves a parameter alone when its plain value already
+    // equals the restored one, although the host's normalised value may
+    // differ: a switch the host left at 0.74 reads "on", and would still read
+    // 0.74 after a restore that holds it on. The host reads exactly the
+    // restored value instead. After a host's restore every value is
+    // announced, for hosts that keep their own copy of them (LV2); a preset
+    // load announces only what it changed, as any edit does.
+    for (const auto& e : entries)
+    {
+        if (e->parameter == nullptr)
+            continue;
+
+        const auto& range = e->parameter->getNormalisableRange();
+        const auto normalised = range.convertTo0to1 (range.snapToLegalValue (currentValue (*e)));
+
+        if (e->parameter->getValue() != normalised)
+            e->parameter->setValueNotifyingHost (normalised);
+        else if (! loadingPreset.load())
+            e->parameter->sendValueChangedMessageToListeners (normalised);
+    }
 }
 
 void ParameterManager::valueTreeRedirected (juce::ValueTree& tree)

@@ -173,6 +173,7 @@ private:
     void handleChange (int index, float value) noexcept;
     void notifyListeners (Entry& e, float value, bool onAudioThread) noexcept;
     void announceMissedChanges() noexcept;
+    void matchHostValuesToPlainValues();
     void markChanged (int index) noexcept;
     static std::unique_ptr<juce::RangedAudioParameter> createParameter (const ParamData& data);
 
