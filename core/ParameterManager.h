@@ -32,7 +32,8 @@ namespace tarnoaudio
     listeners and parameter listeners never call withStateTree (a tree
     listener called inside a write already runs under the writer's lock and
     reads the tree it is given). Nothing under the state lock waits for the
-    message thread. The audio thread takes neither 1 nor 2, and only tries 3. */
+    message thread. The audio thread takes neither 1 nor 2 and never waits
+    for a listener lock of ours. */
 class ParameterManager : private juce::AudioProcessorValueTreeState::Listener,
                          private juce::ValueTree::Listener
 {
@@ -88,6 +89,7 @@ public:
         the state tree, and queues every id for the first block. */
     void initialise (juce::Array<ParamData> records, juce::AudioProcessor& processor, const juce::String& stateType);
 
+    /** JUCE's parameter tree, for its parameters; its state only through withStateTree. */
     juce::AudioProcessorValueTreeState& getValueTreeState() noexcept { return *valueTreeState; }
 
     /** Calls fn (juce::ValueTree& state) with the state tree under the state
