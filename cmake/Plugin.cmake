@@ -45,6 +45,7 @@ target_compile_definitions(TulmoBrakon
 
 target_link_libraries(TulmoBrakon
     PRIVATE
+        tb_resources
         juce::juce_audio_utils
         juce::juce_dsp
         juce::juce_opengl

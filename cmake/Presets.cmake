@@ -27,8 +27,10 @@ set(TB_PRESETS_INSTALL_DIR "${TB_DEFAULT_DATA_HOME}/Denor Tarno/Tulmo Brakon/Pre
     CACHE PATH "Where the factory presets are installed (their folder Factory goes below it)")
 install(DIRECTORY "${TB_FACTORY_PRESETS_DIR}" DESTINATION "${TB_PRESETS_INSTALL_DIR}")
 
-# The unit tests read the files this build wrote.
-if(TARGET tb_unit_tests)
-    target_compile_definitions(tb_unit_tests PRIVATE TB_FACTORY_PRESETS_DIR="${TB_FACTORY_PRESETS_DIR}")
-    add_dependencies(tb_unit_tests tb_factory_preset_files)
-endif()
+# The unit and host tests read the files this build wrote.
+foreach(tests IN ITEMS tb_unit_tests tb_host_tests)
+    if(TARGET ${tests})
+        target_compile_definitions(${tests} PRIVATE TB_FACTORY_PRESETS_DIR="${TB_FACTORY_PRESETS_DIR}")
+        add_dependencies(${tests} tb_factory_preset_files)
+    endif()
+endforeach()

@@ -451,9 +451,7 @@ void ParameterManager::matchHostValuesToPlainValues()
     // equals the restored one, although the host's normalised value may
     // differ: a switch the host left at 0.74 reads "on", and would still read
     // 0.74 after a restore that holds it on. The host reads exactly the
-    // restored value instead. After a host's restore every value is
-    // announced, for hosts that keep their own copy of them (LV2); a preset
-    // load announces only what it changed, as any edit does.
+    // restored value instead.
     for (const auto& e : entries)
     {
         if (e->parameter == nullptr)
@@ -464,8 +462,6 @@ void ParameterManager::matchHostValuesToPlainValues()
 
         if (e->parameter->getValue() != normalised)
             e->parameter->setValueNotifyingHost (normalised);
-        else if (! loadingPreset.load())
-            e->parameter->sendValueChangedMessageToListeners (normalised);
     }
 }
 

@@ -26,7 +26,10 @@ TarnoAudioAudioProcessor::TarnoAudioAudioProcessor()
 
     // Hosts ask for it on the audio thread, some every block: looked up by
     // name there it would build strings (and allocate) each time.
-    if (parameterManager.getParamData ("host_bypass").isHostParameter)
+    // JUCE's LV2 wrapper gets none: it would overwrite Host Bypass from its
+    // lv2:enabled port every block, so the property would do nothing. Without
+    // one it calls processBlockBypassed for that port, and both work.
+    if (parameterManager.getParamData ("host_bypass").isHostParameter && wrapperType != wrapperType_LV2)
         bypassParameter = parameterManager.getParameter ("host_bypass");
 
     const auto presetsFolder = getPresetsFolder();
@@ -44,7 +47,15 @@ TarnoAudioAudioProcessor::TarnoAudioAudioProcessor()
     }
 }
 
-TarnoAudioAudioProcessor::~TarnoAudioAudioProcessor() = default;
+TarnoAudioAudioProcessor::~TarnoAudioAudioProcessor()
+{
+    // JUCE's LV2 wrapper runs a message thread of its own, and the host
+    // destroys the instance from its thread: the preset manager's news and the
+    // parameter tree's timer would otherwise run there on members being freed.
+    if (wrapperType == wrapperType_LV2 && juce::MessageManager::getInstanceWithoutCreating() != nullptr
+        && ! juce::MessageManager::existsAndIsCurrentThread())
+        teardownLock = std::make_unique<juce::MessageManagerLock>();
+}
 
 void TarnoAudioAudioProcessor::fillParameterRecords (juce::Array<ParamData>& list)
 {
@@ -100,7 +111,20 @@ void TarnoAudioAudioProcessor::fillParameterRecords (juce::Array<ParamData>& lis
 
 void TarnoAudioAudioProcessor::updateEnabled() noexcept
 {
-    effect.setEnabled (powerOn && ! hostBypassed);
+    effect.setEnabled (powerOn && ! hostBypassed && ! wrapperBypassed);
+}
+
+void TarnoAudioAudioProcessor::announceParameterValues()
+{
+    // JUCE's LV2 wrapper sends the host a value only when it changed, so after
+    // activation, a restore or a preset load the host's controls would keep
+    // whatever they showed before. Other wrappers would take this for edits
+    // (automation written, project marked changed), so they never hear it.
+    if (wrapperType != wrapperType_LV2)
+        return;
+
+    for (auto* parameter : getParameters())
+        parameter->sendValueChangedMessageToListeners (parameter->getValue());
 }
 
 //==============================================================================
@@ -108,6 +132,8 @@ const juce::String TarnoAudioAudioProcessor::getName() const { return "Tulmo Bra
 
 void TarnoAudioAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
+    announceParameterValues();
+
     // Host values are outside input: a chain prepared for nonsense would be worse than none.
     if (! (sampleRate >= 8000.0 && sampleRate <= 768000.0) || maximumExpectedSamplesPerBlock <= 0)
     {
@@ -126,9 +152,26 @@ void TarnoAudioAudioProcessor::releaseResources() {}
 
 void TarnoAudioAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    process (buffer, false);
+}
+
+void TarnoAudioAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    // The chain keeps running and fades to the dry signal, as for Host Bypass.
+    process (buffer, true);
+}
+
+void TarnoAudioAudioProcessor::process (juce::AudioBuffer<float>& buffer, bool bypassedByWrapper) noexcept
+{
     const juce::ScopedNoDenormals noDenormals;
 
     parameterManager.processPendingChanges();
+
+    if (bypassedByWrapper != wrapperBypassed)
+    {
+        wrapperBypassed = bypassedByWrapper;
+        updateEnabled();
+    }
 
     const auto numSamples = buffer.getNumSamples();
     const auto numChannels = buffer.getNumChannels();
@@ -182,7 +225,9 @@ void TarnoAudioAudioProcessor::setStateInformation (const void* data, int sizeIn
 
 bool TarnoAudioAudioProcessor::restoreState (const void* data, int sizeInBytes)
 {
-    return parameterManager.setStateInformation (data, sizeInBytes);
+    const auto restored = parameterManager.setStateInformation (data, sizeInBytes);
+    announceParameterValues();
+    return restored;
 }
 
 bool TarnoAudioAudioProcessor::applyPresetData (const void* data, int sizeInBytes)
@@ -191,7 +236,7 @@ bool TarnoAudioAudioProcessor::applyPresetData (const void* data, int sizeInByte
 
     // One hold of the state lock, so the scale put back is the one this load
     // replaced, not one a host restore brought meanwhile.
-    return parameterManager.withStateTree ([&] (juce::ValueTree& state) {
+    const auto applied = parameterManager.withStateTree ([&] (juce::ValueTree& state) {
         const auto scale = state.getProperty (scaleId, 1.0);
 
         if (! parameterManager.loadPresetState (data, sizeInBytes))
@@ -200,6 +245,11 @@ bool TarnoAudioAudioProcessor::applyPresetData (const void* data, int sizeInByte
         state.setProperty (scaleId, scale, nullptr);
         return true;
     });
+
+    if (applied)
+        announceParameterValues();
+
+    return applied;
 }
 
 bool TarnoAudioAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

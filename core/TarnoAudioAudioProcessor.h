@@ -22,6 +22,8 @@ public:
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlock;
+    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlockBypassed;
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
@@ -59,12 +61,18 @@ public:
 private:
     void fillParameterRecords (juce::Array<ParamData>& list);
     void updateEnabled() noexcept;
+    void process (juce::AudioBuffer<float>&, bool bypassedByWrapper) noexcept;
+    void announceParameterValues();
+
+    // Declared first, so it is released only after every other member has gone.
+    std::unique_ptr<juce::MessageManagerLock> teardownLock;
 
     ParamData power, hostBypass, colourScheme, inGain, outGain, compression, drive,
               eqSheen, eqGirth, eqCup, ambWash, ambCall, ambDuck;
 
     bool powerOn = true;
     bool hostBypassed = false;
+    bool wrapperBypassed = false;   // the wrapper's own bypass (LV2's lv2:enabled port)
     bool prepared = false;
 
     tarnoaudio::ParameterManager parameterManager;

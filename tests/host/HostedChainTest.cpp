@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tools/host/HostedPlugin.h"
+#include "HostTestSupport.h"
 
 // The voice chain as a host runs it: the built bundle, loaded through
 // JUCE's hosting classes.
@@ -54,18 +54,7 @@ bool allFinite (const juce::AudioBuffer<float>& audio)
 
 std::unique_ptr<HostedPlugin> loadStereo (const char* bundle)
 {
-    juce::String error;
-    auto plugin = HostedPlugin::load (juce::File (bundle), sampleRate, blockSize, error);
-    EXPECT_NE (plugin, nullptr) << error;
-
-    juce::AudioProcessor::BusesLayout stereo;
-    stereo.inputBuses.add (juce::AudioChannelSet::stereo());
-    stereo.outputBuses.add (juce::AudioChannelSet::stereo());
-
-    if (plugin != nullptr && ! plugin->prepare (stereo, sampleRate, blockSize))
-        return nullptr;
-
-    return plugin;
+    return hosttest::loadStereo (bundle, sampleRate, blockSize);
 }
 
 class HostedChain : public testing::TestWithParam<const char*> {};

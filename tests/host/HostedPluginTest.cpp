@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tools/host/HostedPlugin.h"
+#include "HostTestSupport.h"
 
 // The built bundles, loaded through JUCE's VST3 and LV2 hosting as a host
 // loads them: what the host sees is what the format wrappers make of the
@@ -27,6 +27,8 @@ const std::vector<std::pair<const char*, const char*>> hostParameters {
     { "amb_wash", "Amb Wash" },  { "amb_call", "Amb Call" },       { "amb_duck", "Amb Pain" },
 };
 
+using hosttest::parameter;
+
 juce::AudioProcessor::BusesLayout layoutOf (int inputs, int outputs)
 {
     juce::AudioProcessor::BusesLayout layout;
@@ -47,16 +49,6 @@ protected:
         auto plugin = HostedPlugin::load (juce::File (GetParam().bundle), sampleRate, blockSize, error);
         EXPECT_NE (plugin, nullptr) << error;
         return plugin;
-    }
-
-    static juce::AudioProcessorParameter& parameter (HostedPlugin& plugin, const char* id)
-    {
-        auto* p = plugin.findParameter (id);
-
-        if (p == nullptr)
-            throw std::runtime_error (std::string ("no hosted parameter ") + id);
-
-        return *p;
     }
 
 

@@ -170,6 +170,34 @@ TEST_F (PresetLifecycle, NothingPendingRunsAfterTheManagerIsGone)
     EXPECT_EQ (listener.presets.size(), heardBefore);
 }
 
+TEST_F (PresetLifecycle, ThreadingLv2InstancesComeAndGoOnAHostThreadWhileTheirNewsIsDelivered)
+{
+    // JUCE's LV2 wrapper has a message thread of its own, and hosts make and
+    // destroy instances on theirs: the default preset's news, posted at
+    // construction, may still be on its way when the instance goes. (Under
+    // ThreadSanitizer this shows the race; without it, a crash now and then.)
+    writePresetFile (presetFile ("Factory/Default Preset.kvp"), { { "drive", 70.0f } });
+    std::atomic<bool> done { false };
+
+    std::thread host ([&] {
+        for (int i = 0; i < 20; ++i)
+        {
+            juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_LV2);
+            auto instance = std::make_unique<TarnoAudioAudioProcessor>();
+            juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+            EXPECT_EQ (instance->getParameterManager().getParameterValue ("drive"), 70.0f);
+            juce::Thread::sleep (i % 3);
+        }
+
+        done = true;
+    });
+
+    while (! done)
+        pumpMessages (1);
+
+    host.join();
+}
+
 //==============================================================================
 class PresetDialogs : public PresetLifecycle
 {

@@ -1,0 +1,77 @@
+#include "ui/attachments/ParameterManagerAttachment.h"
+
+/** The message-thread timer that collects the links' pending values. */
+class ParameterManagerAttachment::PendingUpdates : private juce::Timer
+{
+public:
+    // Fast enough that automation moves a control smoothly, like a display frame.
+    PendingUpdates() { startTimerHz (60); }
+    ~PendingUpdates() override { stopTimer(); }
+
+    void add (ParameterManagerAttachment& link) { links.add (&link); }
+    void remove (ParameterManagerAttachment& link) { links.remove (&link); }
+
+private:
+    // GCC 12 takes juce::ListenerList's iterator, which unlinks itself when it
+    // goes out of scope, for a dangling pointer.
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdangling-pointer")
+    void timerCallback() override
+    {
+        // A callback may destroy links, the last one included: this keeps the
+        // list alive until the round is over. The list skips removed links.
+        const juce::SharedResourcePointer<PendingUpdates> keepAlive;
+        links.call ([] (ParameterManagerAttachment& link) { link.collectPendingUpdate(); });
+    }
+    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
+    juce::ListenerList<ParameterManagerAttachment> links;
+};
+
+//==============================================================================
+ParameterManagerAttachment::ParameterManagerAttachment (tarnoaudio::ParameterManager& m,
+                                                        const juce::String& parameterId,
+                                                        std::function<void (float)> cb)
+    : manager (m), paramId (parameterId), callback (std::move (cb))
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    manager.addListener (paramId, this);
+    lastValue = manager.getParameterValue (paramId);
+    pendingUpdates->add (*this);
+}
+
+ParameterManagerAttachment::~ParameterManagerAttachment()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    // Removal waits for a listener call in progress on another thread.
+    manager.removeListener (paramId, this);
+    pendingUpdates->remove (*this);
+}
+
+void ParameterManagerAttachment::parameterValueChanged (const juce::String&, float value)
+{
+    if (juce::Thread::getCurrentThreadId() == messageThread)
+    {
+        lastValue = value;
+        sendCurrentValue();
+        return;
+    }
+
+    // Any thread, the audio thread included: one store, and the flag only
+    // when the value moved.
+    if (lastValue.exchange (value) != value)
+        updatePending = true;
+}
+
+void ParameterManagerAttachment::sendCurrentValue()
+{
+    updatePending = false;
+
+    if (callback)
+        callback (lastValue.load());
+}
+
+void ParameterManagerAttachment::collectPendingUpdate()
+{
+    if (updatePending.exchange (false) && callback)
+        callback (lastValue.load());
+}

@@ -1,0 +1,31 @@
+#include "ui/help/SliderAttachedLabel.h"
+
+#include "ui/look/ColourIds.h"
+#include "ui/look/InterfaceFont.h"
+
+namespace tarnoaudio
+{
+SliderAttachedLabel::SliderAttachedLabel (ControlAttachedLabelEmitter& e)
+    : emitter (e)
+{
+    emitter.addListener (this);
+}
+
+SliderAttachedLabel::~SliderAttachedLabel()
+{
+    emitter.removeListener (this);
+}
+
+void SliderAttachedLabel::labelTextChanged (const juce::String& newText)
+{
+    text = newText;
+    repaint();
+}
+
+void SliderAttachedLabel::paint (juce::Graphics& g)
+{
+    g.setColour (findColour (sliderLabelTextColourId, true));
+    g.setFont (interfaceFont().withPointHeight (pointHeight));
+    g.drawText (text, getLocalBounds().toFloat(), justification, true);
+}
+} // namespace tarnoaudio

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "ui/help/ControlAttachedLabelEmitter.h"
+
+namespace tarnoaudio
+{
+/** The small label under a slider: its name, or its value while hovered.
+    The slider (the emitter) must outlive the label. */
+class SliderAttachedLabel : public juce::Component,
+                            private ControlAttachedLabelEmitter::Listener
+{
+public:
+    explicit SliderAttachedLabel (ControlAttachedLabelEmitter& emitter);
+    ~SliderAttachedLabel() override;
+
+    /** Text size in points; set before the first paint. */
+    void setPointHeight (float newPointHeight) noexcept { pointHeight = newPointHeight; }
+
+    const juce::String& getText() const noexcept { return text; }
+
+    void paint (juce::Graphics& g) override;
+
+private:
+    void labelTextChanged (const juce::String& newText) override;
+
+    ControlAttachedLabelEmitter& emitter;
+    juce::String text;
+    float pointHeight = 12.0f;
+    juce::Justification justification = juce::Justification::centred;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SliderAttachedLabel)
+};
+} // namespace tarnoaudio

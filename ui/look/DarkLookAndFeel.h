@@ -1,0 +1,8 @@
+#pragma once
+
+#include "ui/look/TarnoAudioDarkLookAndFeel.h"
+
+/** The dark scheme the editor owns. */
+class DarkLookAndFeel : public tarnoaudio::TarnoAudioDarkLookAndFeel
+{
+};
