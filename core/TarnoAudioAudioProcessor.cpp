@@ -241,15 +241,23 @@ bool TarnoAudioAudioProcessor::restoreState (const void* data, int sizeInBytes)
 bool TarnoAudioAudioProcessor::applyPresetData (const void* data, int sizeInBytes)
 {
     static const juce::Identifier scaleId { "scale_fac_id" };
-    auto& state = parameterManager.getValueTreeState().state;
-    const auto scale = state.getProperty (scaleId, 1.0);
 
-    if (! parameterManager.loadPresetState (data, sizeInBytes))
-        return false;
+    // One hold of the state lock, so the scale put back is the one this load
+    // replaced, not one a host restore brought meanwhile.
+    const auto applied = parameterManager.withStateTree ([&] (juce::ValueTree& state) {
+        const auto scale = state.getProperty (scaleId, 1.0);
 
-    parameterManager.getValueTreeState().state.setProperty (scaleId, scale, nullptr);
-    announceParameterValues();
-    return true;
+        if (! parameterManager.loadPresetState (data, sizeInBytes))
+            return false;
+
+        state.setProperty (scaleId, scale, nullptr);
+        return true;
+    });
+
+    if (applied)
+        announceParameterValues();
+
+    return applied;
 }
 
 bool TarnoAudioAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
