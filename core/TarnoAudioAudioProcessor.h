@@ -79,6 +79,8 @@ private:
 
     tarnoaudio::ParameterManager parameterManager;
     juce::AudioProcessorParameter* bypassParameter = nullptr;
+    const std::atomic<float>* ambCallValue = nullptr;
+    const std::atomic<float>* ambWashValue = nullptr;
     std::unique_ptr<tarnoaudio::PresetManager> presetManager;
     Effect effect;
 
