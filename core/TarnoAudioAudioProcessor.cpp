@@ -32,6 +32,10 @@ TarnoAudioAudioProcessor::TarnoAudioAudioProcessor()
     if (parameterManager.getParamData ("host_bypass").isHostParameter && wrapperType != wrapperType_LV2)
         bypassParameter = parameterManager.getParameter ("host_bypass");
 
+    // The tail is asked for from any thread, so it is read from these atomics.
+    ambCallValue = parameterManager.getValueTreeState().getRawParameterValue ("amb_call");
+    ambWashValue = parameterManager.getValueTreeState().getRawParameterValue ("amb_wash");
+
     const auto presetsFolder = getPresetsFolder();
     presetManager = std::make_unique<tarnoaudio::PresetManager> (*this, parameterManager, presetsFolder,
                                                                  juce::String (tarnoaudio::product::presetFileExtension));
@@ -196,7 +200,11 @@ void TarnoAudioAudioProcessor::process (juce::AudioBuffer<float>& buffer, bool b
         effect.process (buffer.getArrayOfWritePointers(), juce::jmin (numChannels, 2), numSamples);
 }
 
-double TarnoAudioAudioProcessor::getTailLengthSeconds() const { return 0.0; }
+double TarnoAudioAudioProcessor::getTailLengthSeconds() const
+{
+    return effect.getTailSeconds (ambCallValue->load (std::memory_order_relaxed), ambWashValue->load (std::memory_order_relaxed));
+}
+
 bool TarnoAudioAudioProcessor::acceptsMidi() const { return false; }
 bool TarnoAudioAudioProcessor::producesMidi() const { return false; }
 bool TarnoAudioAudioProcessor::isMidiEffect() const { return false; }
@@ -233,15 +241,23 @@ bool TarnoAudioAudioProcessor::restoreState (const void* data, int sizeInBytes)
 bool TarnoAudioAudioProcessor::applyPresetData (const void* data, int sizeInBytes)
 {
     static const juce::Identifier scaleId { "scale_fac_id" };
-    auto& state = parameterManager.getValueTreeState().state;
-    const auto scale = state.getProperty (scaleId, 1.0);
 
-    if (! parameterManager.loadPresetState (data, sizeInBytes))
-        return false;
+    // One hold of the state lock, so the scale put back is the one this load
+    // replaced, not one a host restore brought meanwhile.
+    const auto applied = parameterManager.withStateTree ([&] (juce::ValueTree& state) {
+        const auto scale = state.getProperty (scaleId, 1.0);
 
-    parameterManager.getValueTreeState().state.setProperty (scaleId, scale, nullptr);
-    announceParameterValues();
-    return true;
+        if (! parameterManager.loadPresetState (data, sizeInBytes))
+            return false;
+
+        state.setProperty (scaleId, scale, nullptr);
+        return true;
+    });
+
+    if (applied)
+        announceParameterValues();
+
+    return applied;
 }
 
 bool TarnoAudioAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -261,6 +277,8 @@ bool TarnoAudioAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout
 //==============================================================================
 float TarnoAudioAudioProcessor::getInputLevel (int channel) { return effect.getInputLevel (channel); }
 float TarnoAudioAudioProcessor::getOutputLevel (int channel) { return effect.getOutputLevel (channel); }
+void TarnoAudioAudioProcessor::resetInputLevel (int channel) { effect.resetInputLevel (channel); }
+void TarnoAudioAudioProcessor::resetOutputLevel (int channel) { effect.resetOutputLevel (channel); }
 float TarnoAudioAudioProcessor::getGainReduction() { return effect.getGainReduction(); }
 float TarnoAudioAudioProcessor::getDuckingGainReduction() { return effect.getDuckingGainReduction(); }
 

@@ -42,6 +42,8 @@ public:
 
     float getInputLevel (int channel) override;
     float getOutputLevel (int channel) override;
+    void resetInputLevel (int channel) override;
+    void resetOutputLevel (int channel) override;
     float getGainReduction() override;
     float getDuckingGainReduction() override;
 
@@ -77,6 +79,8 @@ private:
 
     tarnoaudio::ParameterManager parameterManager;
     juce::AudioProcessorParameter* bypassParameter = nullptr;
+    const std::atomic<float>* ambCallValue = nullptr;
+    const std::atomic<float>* ambWashValue = nullptr;
     std::unique_ptr<tarnoaudio::PresetManager> presetManager;
     Effect effect;
 

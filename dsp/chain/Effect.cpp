@@ -12,10 +12,31 @@ constexpr float makeUpShare = 0.65f;
 constexpr float duckRangeDb = 36.0f;
 // Just below unity, so the clipper's negative peak (at -2) stays under full scale.
 const float clipperGain = std::pow (10.0f, -0.0005f);
+// Far beyond its peaks the clipper's curve has folded back to silence; held
+// there, an infinite input cannot give inf / inf.
+constexpr float clipperFoldedBack = 1.0e10f;
 
 float gainFromDecibels (float decibels) noexcept
 {
     return decibels > silenceDb ? std::pow (10.0f, 0.05f * decibels) : 0.0f;
+}
+
+/** A NaN or an infinity from the host or a plug-in before us would stay in
+    every filter, follower and line, and so would one that the chain's gains
+    overflow to infinity: such samples are played as silence. */
+void silenceUnplayableSamples (juce::AudioBuffer<float>& buffer) noexcept
+{
+    // About +600 dBFS: beyond any real signal, and far enough below the
+    // largest float that no gain of the chain reaches it.
+    constexpr auto largestPlayable = 1.0e30f;
+
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+    {
+        auto* samples = buffer.getWritePointer (ch);
+
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            samples[i] = std::abs (samples[i]) <= largestPlayable ? samples[i] : 0.0f;
+    }
 }
 
 void configure (BiquadFilter& filter, BiquadFilter::Type type, float frequency, double q = 0.707, float gainDb = 0.0f) noexcept
@@ -181,6 +202,11 @@ void Effect::updateTempo (const juce::AudioPlayHead::PositionInfo& position) noe
     ambience.getDelay().updateTempo (position);
 }
 
+double Effect::getTailSeconds (float callPercent, float washSeconds) const noexcept
+{
+    return ambience.getTailSeconds (callPercent, washSeconds);
+}
+
 float Effect::getGainReduction() const noexcept
 {
     return heatCompressor.getGainReduction() + limiter.getGainReduction();
@@ -204,6 +230,7 @@ juce::NormalisableRange<float> Effect::generateFreqRange (float start, float end
 
 float Effect::softClip (float x) noexcept
 {
+    x = juce::jlimit (-clipperFoldedBack, clipperFoldedBack, x);
     const auto squared = x * x;
     const auto curve = x > 0.0f ? 0.10526316f * squared * squared : 0.25f * squared;
     return clipperGain * x / (1.0f + curve);
@@ -265,6 +292,7 @@ void Effect::preProcess (juce::AudioBuffer<float>& buffer) noexcept
     wetPathFrozen = wetPathFrozen || wetPathPending;
     wetPathPending = true;
 
+    silenceUnplayableSamples (buffer);
     runStage (inputGain, buffer);
     measureInput (buffer);
 }

@@ -23,6 +23,9 @@
     a cleared state, not from what they held when it stopped, and the
     ambience brings back no echo or reverb tail of what came before.
 
+    An input sample that is NaN, infinite or beyond any real level is played
+    as silence, also while the chain is off, so the output is always finite.
+
     The setters take the parameters' plain values. prepare sizes everything,
     so processing allocates nothing; blocks longer than announced run in
     slices. Everything runs on the audio thread except the meter getters. */
@@ -54,6 +57,11 @@ public:
     /** The host's play-head position, for the echo's tempo. */
     void updateTempo (const juce::AudioPlayHead::PositionInfo& position) noexcept;
 
+    /** How long the chain rings on after its input has stopped, at these
+        "Amb Call" and "Amb Wash" values (see WashProcessor); safe from any
+        thread. */
+    double getTailSeconds (float callPercent, float washSeconds) const noexcept;
+
     /** Heat compressor plus limiter, in dB (0 or below); safe from any thread. */
     float getGainReduction() const noexcept;
     float getDuckingGainReduction() const noexcept;
@@ -63,7 +71,8 @@ public:
     static juce::NormalisableRange<float> generateFreqRange (float start, float end);
 
     /** The soft clipper at the chain's end: rounder for negative swings,
-        peaking just below full scale and folding back beyond. */
+        peaking just below full scale and folding back beyond, to 0 for
+        infinite input. */
     static float softClip (float x) noexcept;
 
 protected:

@@ -10,8 +10,6 @@ namespace
 constexpr std::array<double, PowerReverb::numLines> lineLengthsMs { 29.7, 37.27, 41.11, 43.49, 49.93, 53.87, 61.63, 67.81,
                                                                     31.37, 33.59, 39.1, 47.7, 51.9, 51.1, 57.1, 69.3 };
 constexpr std::array<double, 3> diffuserLengthsMs { 1.57, 2.51, 2.93 };
-constexpr double lineCapacityMs = 220.0;
-constexpr double diffuserCapacityMs = 10.0;
 
 // The ms-to-samples factor is single-precision 0.001, so products that look
 // whole are a hair above it.

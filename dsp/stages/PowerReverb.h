@@ -18,6 +18,12 @@ class PowerReverb : public tarnoaudio::MixableEffectBase
 {
 public:
     static constexpr int numLines = 16;
+    /** What the lines and each of the three diffusers can hold, in ms. */
+    static constexpr double lineCapacityMs = 220.0;
+    static constexpr double diffuserCapacityMs = 10.0;
+    /** The longest a sample can take through the diffusers and a line, so
+        the latest the reverb's answer to it begins, in seconds. */
+    static constexpr double longestPathSeconds = (3.0 * diffuserCapacityMs + lineCapacityMs) * 0.001;
 
     PowerReverb();
 
@@ -46,6 +52,9 @@ public:
 protected:
     void prepareInternal (const juce::dsp::ProcessSpec& spec) override;
     void processInternal (juce::AudioBuffer<float>& buffer) noexcept override;
+    /** Silence: the reverb returns reverberation only, also while it fades
+        in or out. */
+    void processDryPath (juce::AudioBuffer<float>& buffer) noexcept override { buffer.clear(); }
 
 private:
     using LaneArray = std::array<float, numLines>;

@@ -98,14 +98,14 @@ void SyncedDelay::updateTempo (const juce::AudioPlayHead::PositionInfo& position
     // absurd value would freeze the echo or ask for lines of any length.
     if (const auto bpm = position.getBpm())
         if (std::isfinite (*bpm) && *bpm >= (double) minimumTempo && *bpm <= (double) maximumTempo)
-            tempo = (float) *bpm;
+            tempo.store ((float) *bpm, std::memory_order_relaxed);
 
     updateDelayTimes();
 }
 
 void SyncedDelay::updateDelayTimes() noexcept
 {
-    const auto beat = beatLengthMs (tempo);
+    const auto beat = beatLengthMs (getTempo());
 
     for (size_t side = 0; side < delayTimes.size(); ++side)
         delayTimes[side] = divisionTime (beat, divisions[side]);

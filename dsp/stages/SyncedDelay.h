@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
@@ -50,7 +51,8 @@ public:
     void updateTempo (const juce::AudioPlayHead::PositionInfo& position) noexcept;
 
     float getDelayTime (Side side) const noexcept { return delayTimes[(size_t) side]; }
-    float getTempo() const noexcept { return tempo; }
+    /** The tempo the times follow; safe to read from any thread. */
+    float getTempo() const noexcept { return tempo.load (std::memory_order_relaxed); }
     /** Longest delay the lines hold, in samples. */
     int getCapacity() const noexcept;
 
@@ -83,7 +85,7 @@ private:
     int routing = separate;
     int pendingRouting = separate;
     std::array<int, 2> divisions { 17, 17 };
-    float tempo = 120.0f;
+    std::atomic<float> tempo { 120.0f };
     std::array<float, 2> delayTimes { 100.0f, 100.0f };
     float lowPassFrequency = 20000.0f;
     bool prepared = false;

@@ -1,5 +1,6 @@
 #include "dsp/stages/WashProcessor.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -9,8 +10,19 @@ constexpr float washRangeSeconds = 4.9f;
 // "Amb Wash" within a millisecond of its minimum counts as off, whatever
 // precision the host value went through.
 constexpr float washOffTolerance = 0.001f / washRangeSeconds;
-// A stage's switch fades over 35 ms.
-constexpr double reverbFadeSeconds = 0.035;
+// Both returns' levels glide to a new value instead of stepping per block.
+constexpr double levelRampSeconds = 0.02;
+// The echo: a quarter note on the left line, an eighth on the right.
+constexpr int leftDivision = 10;
+constexpr int rightDivision = 7;
+// The ambience has rung out once it has fallen by 60 dB.
+constexpr double rungOut = 0.001;
+
+/** "Amb Call" (0 to 100 %) as the echo's feedback, 0 to 0.85. */
+float echoFeedback (float percent) noexcept
+{
+    return percent / 100.0f * 85.0f / 100.0f;
+}
 } // namespace
 
 WashProcessor::WashProcessor()
@@ -19,8 +31,8 @@ WashProcessor::WashProcessor()
     delay.setFeedback (0.5f);
     delay.setLowPassFrequency (7000.0f);
     delay.setRouting (SyncedDelay::pingPong);
-    delay.setDivision (SyncedDelay::left, 10);
-    delay.setDivision (SyncedDelay::right, 7);
+    delay.setDivision (SyncedDelay::left, leftDivision);
+    delay.setDivision (SyncedDelay::right, rightDivision);
     delay.setWidth (0.75f);
 
     lowShelf.setType (BiquadFilter::lowShelf);
@@ -32,9 +44,11 @@ WashProcessor::WashProcessor()
     highShelf.setGainDecibels (-11.2f);
     highShelf.setQ (0.4);
 
-    reverbLevel.getProcessor().setGainLinear (1.0f);
-    delayLevel.getProcessor().setGainLinear (1.0f);
-    delayLevel.getProcessor().setRampDurationSeconds (0.02);
+    for (auto* level : { &reverbLevel, &delayLevel })
+    {
+        level->getProcessor().setGainLinear (1.0f);
+        level->getProcessor().setRampDurationSeconds (levelRampSeconds);
+    }
 }
 
 void WashProcessor::prepareInternal (const juce::dsp::ProcessSpec& spec)
@@ -77,22 +91,30 @@ void WashProcessor::processInternal (juce::AudioBuffer<float>& buffer) noexcept
     for (auto* stage : std::initializer_list<tarnoaudio::MixableEffectBase*> { &delay, &lowShelf, &highShelf, &delayLevel })
         stage->process (delayCopy.getArrayOfWritePointers(), numChannels, numSamples);
 
-    // At the "Amb Wash" minimum the reverb's level is 0. It still runs until
-    // its own fade has ended, so that it fades in again later; then it costs
-    // nothing.
-    if (reverbActive || reverbFadeOutSamples > 0)
+    // At the "Amb Wash" minimum the reverb's level glides to 0; once it has
+    // arrived, the reverb is skipped and costs nothing.
+    const auto reverbRuns = reverbActive || reverbLevel.getProcessor().isSmoothing();
+
+    if (reverbRuns)
     {
         copyInto (reverbCopy, buffer);
         reverb.process (reverbCopy.getArrayOfWritePointers(), numChannels, numSamples);
         reverbLevel.process (reverbCopy.getArrayOfWritePointers(), numChannels, numSamples);
-        reverbFadeOutSamples = reverbActive ? 0 : juce::jmax (0, reverbFadeOutSamples - numSamples);
+        reverbHoldsTail = true;
+    }
+    else if (reverbHoldsTail)
+    {
+        // What its lines hold now would come back, long stale, when the
+        // reverb is switched on again.
+        reverb.reset();
+        reverbHoldsTail = false;
     }
 
     for (int c = 0; c < numChannels; ++c)
     {
         buffer.copyFrom (c, 0, delayCopy, c, 0, numSamples);
 
-        if (reverbActive)
+        if (reverbRuns)
             buffer.addFrom (c, 0, reverbCopy, c, 0, numSamples);
     }
 }
@@ -106,7 +128,7 @@ void WashProcessor::setCall (float percent) noexcept
     const auto x = c / 100.0f;
     const auto xSquared = (double) x * (double) x;
 
-    delay.setFeedback (c / 100.0f * 85.0f / 100.0f);
+    delay.setFeedback (echoFeedback (c));
     delay.setWidth ((juce::jlimit (0.2f, 0.65f, x) - 0.2f) / 0.45f * 50.0f / 100.0f * 0.5f + 0.5f);
     setDelayLevel ((float) (xSquared * 0.5));
     delay.setLowPassFrequency ((float) (10000.0 - xSquared * 6000.0));
@@ -117,17 +139,40 @@ void WashProcessor::setWash (float seconds) noexcept
     if (! std::isfinite (seconds))
         return;
 
-    reverb.setDecayTime (seconds * 1000.0f);
-
     const auto x = juce::jlimit (0.0f, 1.0f, (seconds - minimumWashSeconds) / washRangeSeconds);
-    const auto active = x > washOffTolerance;
+    reverbActive = x > washOffTolerance;
 
-    if (reverbActive && ! active)
-        reverbFadeOutSamples = (int) std::ceil (reverbFadeSeconds * getSampleRate()) + 1;
-
-    reverbActive = active;
+    // Switched off, the reverb fades out with the decay it rang with: cut
+    // short at once, its tail would drop in one sample.
+    if (reverbActive)
+        reverb.setDecayTime (seconds * 1000.0f);
     setReverbLevel (reverbActive ? x * x : 0.0f);
     reverb.setEnabled (reverbActive);
+}
+
+double WashProcessor::getTailSeconds (float callPercent, float washSeconds) const noexcept
+{
+    if (! (std::isfinite (callPercent) && std::isfinite (washSeconds)))
+        return 0.0;
+
+    // Every round through both lines takes a beat and a half and loses at
+    // least the feedback: the filters on the way only take more.
+    auto echoSeconds = 0.0;
+    const auto feedback = (double) echoFeedback (juce::jlimit (0.0f, 100.0f, callPercent));
+
+    if (feedback > 0.0)
+    {
+        const auto rounds = std::max (1.0, std::ceil (std::log (rungOut) / std::log (feedback)));
+        const auto beatMs = 60000.0f / delay.getTempo();
+        const auto roundMs = SyncedDelay::divisionTime (beatMs, leftDivision) + SyncedDelay::divisionTime (beatMs, rightDivision);
+        echoSeconds = rounds * (double) roundMs * 0.001;
+    }
+
+    // The reverb falls by 60 dB in its decay time, from when its answer to
+    // the last of the input has begun.
+    const auto reverbSeconds = (double) juce::jmax (0.0f, washSeconds) + PowerReverb::longestPathSeconds;
+
+    return std::max (echoSeconds, reverbSeconds);
 }
 
 void WashProcessor::reset() noexcept

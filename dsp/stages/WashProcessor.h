@@ -19,6 +19,11 @@ public:
         switches the reverb off. */
     void setWash (float seconds) noexcept;
 
+    /** How long the ambience rings on after its input has stopped, until it
+        has fallen by 60 dB, at these settings and the echo's tempo: an upper
+        bound, in seconds. Safe to call from any thread. */
+    double getTailSeconds (float callPercent, float washSeconds) const noexcept;
+
     /** Silences the echo and the reverb tail without reallocating. */
     void reset() noexcept;
 
@@ -47,5 +52,5 @@ private:
     Level reverbLevel;
     Level delayLevel;
     bool reverbActive = true;
-    int reverbFadeOutSamples = 0;
+    bool reverbHoldsTail = false;
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "HostTestSupport.h"
 
 // The built bundles, loaded through JUCE's VST3 and LV2 hosting as a host
@@ -12,12 +14,13 @@ struct Format
     const char* name;
     const char* bundle;
     bool fixedStereoPorts; // LV2 ports are declared in the bundle: stereo in, stereo out
+    bool reportsTail;      // LV2 has no tail length, and JUCE's LV2 host reports none
 };
 
 void PrintTo (const Format& format, std::ostream* os) { *os << format.name; }
 
-const Format vst3 { "VST3", TB_VST3_BUNDLE, false };
-const Format lv2 { "LV2", TB_LV2_BUNDLE, true };
+const Format vst3 { "VST3", TB_VST3_BUNDLE, false, true };
+const Format lv2 { "LV2", TB_LV2_BUNDLE, true, false };
 
 // The twelve host parameters in the order the plug-in declares them.
 const std::vector<std::pair<const char*, const char*>> hostParameters {
@@ -247,6 +250,28 @@ TEST_P (HostedPluginTest, StateRestoredIntoAFreshInstanceGivesBackTheSameBytes)
     }
 }
 
+TEST_P (HostedPluginTest, RestoredStateReadsExactlyItsValues)
+{
+    // A switch the host left between its steps (0.74 reads "on") and a state
+    // holding it on: after the restore the host reads 1.0, not 0.74.
+    struct Case { const char* id; float leftByHost; float expected; };
+    const Case cases[] { { "power", 0.74f, 1.0f }, { "host_bypass", 0.3f, 0.0f } };
+
+    auto plugin = loadPlaying ({});
+    ASSERT_NE (plugin, nullptr);
+    const auto saved = stateOf (*plugin);
+
+    for (const auto& c : cases)
+        parameter (*plugin, c.id).setValue (c.leftByHost);
+
+    processTone (*plugin, 2, 2, blockSize);
+    plugin->getInstance().setStateInformation (saved.getData(), (int) saved.getSize());
+    processTone (*plugin, 2, 2, blockSize);
+
+    for (const auto& c : cases)
+        EXPECT_EQ (parameter (*plugin, c.id).getValue(), c.expected) << c.id;
+}
+
 TEST_P (HostedPluginTest, CorruptStateLeavesTheInstanceAsItWas)
 {
     auto plugin = loadPlaying ({ { "compression", "70" }, { "eq_cup", "40" } });
@@ -279,6 +304,24 @@ TEST_P (HostedPluginTest, CorruptStateLeavesTheInstanceAsItWas)
         EXPECT_EQ (stateOf (*plugin), before);
         EXPECT_EQ (parameter (*plugin, "compression").getCurrentValueAsText(), compressionText);
     }
+}
+
+// What a host that trusts the tail keeps processing after the input ends.
+// At "Amb Call" 100 % the echo's repeats lose 0.85 per round of 0.75 s
+// (120 bpm, the tempo without a host position) and need 43 rounds to fall
+// by 60 dB, longer than the 5 s reverb.
+TEST_P (HostedPluginTest, ReportsTheAmbienceTail)
+{
+    if (! GetParam().reportsTail)
+        GTEST_SKIP() << "the format cannot report a tail";
+
+    auto plugin = loadPlaying ({ { "amb_call", "100" }, { "amb_wash", "5" } });
+    ASSERT_NE (plugin, nullptr);
+
+    const auto rounds = std::ceil (std::log (0.001) / std::log (0.85));
+    const auto tail = plugin->getInstance().getTailLengthSeconds();
+    EXPECT_GE (tail, rounds * 0.75 - 1.0 / sampleRate);
+    EXPECT_LE (tail, rounds * 0.75 + 0.3);
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostedPluginTest, testing::Values (vst3, lv2),

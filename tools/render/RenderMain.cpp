@@ -1,7 +1,9 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
 
+#include <cmath>
 #include <iostream>
+#include <vector>
 
 #include "RenderOptions.h"
 #include "tools/host/HostedPlugin.h"
@@ -68,6 +70,65 @@ void writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, in
         throw Failure { "failed writing " + file.getFullPathName() };
 }
 
+juce::AudioBuffer<float> renderSilence (HostedPlugin& plugin, int numSamples)
+{
+    juce::AudioBuffer<float> audio (2, numSamples);
+    audio.clear();
+    plugin.process (audio);
+    return audio;
+}
+
+/** Silence through the plug-in until its output has stayed below -120 dBFS
+    for 5 s (at most the longest tail); that quiet end is left out. */
+juce::AudioBuffer<float> renderUntilQuiet (HostedPlugin& plugin, double sampleRate)
+{
+    constexpr float quiet = 1.0e-6f;
+    const auto quietLength = (juce::int64) (5.0 * sampleRate);
+    const auto longest = (juce::int64) (RenderOptions::maximumTailSeconds * sampleRate);
+    const auto chunkLength = (int) sampleRate;
+    std::vector<juce::AudioBuffer<float>> chunks;
+    juce::int64 rendered = 0, audible = 0;
+
+    while (rendered < longest && rendered - audible < quietLength)
+    {
+        const auto& chunk = chunks.emplace_back (renderSilence (plugin, chunkLength));
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < chunkLength; ++i)
+                if (std::abs (chunk.getSample (ch, i)) > quiet)
+                    audible = juce::jmax (audible, rendered + i + 1);
+
+        rendered += chunkLength;
+    }
+
+    juce::AudioBuffer<float> tail (2, (int) audible);
+
+    for (int start = 0, c = 0; start < (int) audible; start += chunkLength, ++c)
+        for (int ch = 0; ch < 2; ++ch)
+            tail.copyFrom (ch, start, chunks[(size_t) c], ch, 0, juce::jmin (chunkLength, (int) audible - start));
+
+    return tail;
+}
+
+/** What follows the input, as a host that trusts the plug-in renders it:
+    the tail asked for, or else the one the plug-in reports. One that reports
+    none (JUCE's LV2 host never learns one: LV2 has no tail length) plays
+    until it is quiet. */
+juce::AudioBuffer<float> renderTail (HostedPlugin& plugin, const RenderOptions& options, double sampleRate, juce::String& how)
+{
+    const auto reported = plugin.getInstance().getTailLengthSeconds();
+
+    if (! options.tailSeconds.has_value() && ! (std::isfinite (reported) && reported > 0.0))
+    {
+        how = "until quiet: the plug-in reports none";
+        return renderUntilQuiet (plugin, sampleRate);
+    }
+
+    how = options.tailSeconds.has_value() ? "as asked" : "as the plug-in reports";
+    const auto seconds = juce::jmin (options.tailSeconds.value_or (reported), RenderOptions::maximumTailSeconds);
+    return renderSilence (plugin, (int) std::lround (seconds * sampleRate));
+}
+
 // Values come in the parameter's own units and go through its own text
 // conversion, so the plug-in's range decides what they mean.
 void applySettings (HostedPlugin& plugin, const juce::StringPairArray& settings)
@@ -125,7 +186,17 @@ void render (const RenderOptions& options)
 
     std::cout << "in:  " << describeLevels (audio, numInputs) << "  " << options.input.getFullPathName() << "\n";
     plugin->process (audio);
+
+    juce::String how;
+    const auto tail = renderTail (*plugin, options, sampleRate, how);
+    const auto inputLength = audio.getNumSamples();
+    audio.setSize (2, inputLength + tail.getNumSamples(), true);
+
+    for (int ch = 0; ch < 2; ++ch)
+        audio.copyFrom (ch, inputLength, tail, ch, 0, tail.getNumSamples());
+
     plugin->getInstance().releaseResources();
+    std::cout << "tail: " << juce::String (tail.getNumSamples() / sampleRate, 2) << " s, " << how << "\n";
 
     writeWav (options.output, audio, 2, sampleRate);
     std::cout << "out: " << describeLevels (audio, 2) << "  " << options.output.getFullPathName() << "\n";

@@ -2,9 +2,12 @@
 
 const char* RenderOptions::usage()
 {
-    return "usage: tb_render <plugin.vst3|plugin.lv2> <in.wav> <out.wav> [--block N] [--set id=value]...\n"
+    return "usage: tb_render <plugin.vst3|plugin.lv2> <in.wav> <out.wav> [--block N] [--tail SECONDS] [--set id=value]...\n"
            "  --set id=value   a parameter by id, in its own units (e.g. compression=70, amb_wash=2.5, power=Off)\n"
-           "  --block N        block size handed to the plug-in (default 256)\n";
+           "  --block N        block size handed to the plug-in (default 256)\n"
+           "  --tail SECONDS   what to render after the input, 0 for nothing (default: the tail the plug-in\n"
+           "                   reports; when it reports none, until its output has stayed below -120 dBFS\n"
+           "                   for 5 s, at most 10 minutes)\n";
 }
 
 bool RenderOptions::parse (const juce::StringArray& args, juce::String& error)
@@ -15,7 +18,7 @@ bool RenderOptions::parse (const juce::StringArray& args, juce::String& error)
     {
         const auto& arg = args[i];
 
-        if (arg == "--set" || arg == "--block")
+        if (arg == "--set" || arg == "--block" || arg == "--tail")
         {
             if (i + 1 >= args.size())
             {
@@ -34,6 +37,19 @@ bool RenderOptions::parse (const juce::StringArray& args, juce::String& error)
                     error = "--block wants a whole number from 1 to 65536, not \"" + value + "\"";
                     return false;
                 }
+            }
+            else if (arg == "--tail")
+            {
+                const auto seconds = value.getDoubleValue();
+
+                if (! value.containsOnly ("0123456789.") || value.isEmpty() || value.indexOfChar ('.') != value.lastIndexOfChar ('.')
+                    || seconds > maximumTailSeconds)
+                {
+                    error = "--tail wants seconds from 0 to " + juce::String (maximumTailSeconds) + ", not \"" + value + "\"";
+                    return false;
+                }
+
+                tailSeconds = seconds;
             }
             else if (! value.contains ("=") || value.startsWith ("="))
             {

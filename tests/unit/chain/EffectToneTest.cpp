@@ -3,6 +3,7 @@
 #include "support/ToneMeasurement.h"
 
 #include <functional>
+#include <limits>
 #include <vector>
 
 using namespace chaintest;
@@ -96,6 +97,21 @@ TEST (EffectClipper, FoldsBackBeyondItsPeaks)
 
     for (const auto& c : cases)
         EXPECT_NEAR (Effect::softClip (c.in), c.out, 1.0e-5f) << c.in;
+}
+
+// Far beyond its peaks the curve has folded back to silence, infinities
+// included (x / x^4 there would be inf / inf).
+TEST (EffectClipper, HugeAndInfiniteInputsFoldBackToSilence)
+{
+    constexpr auto inf = std::numeric_limits<float>::infinity();
+    constexpr auto largest = std::numeric_limits<float>::max();
+
+    for (const auto x : { 1.0e12f, -1.0e12f, largest, -largest, inf, -inf })
+    {
+        const auto y = Effect::softClip (x);
+        EXPECT_TRUE (std::isfinite (y)) << x;
+        EXPECT_LT (std::abs (y), 1.0e-6f) << x;
+    }
 }
 
 TEST (EffectFrequencyRange, MapsOnAnOctaveScale)

@@ -6,6 +6,7 @@
 #include "core/TarnoAudioAudioProcessor.h"
 #include "support/StateBlock.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <functional>
 #include <mutex>
@@ -67,6 +68,31 @@ inline float otherLegalValue (const ParameterCase& p)
 {
     return p.defaultValue == p.end ? p.start : p.end;
 }
+
+//==============================================================================
+/** A host's play head: a position at a tempo, a position without a tempo,
+    or no position at all. Safe to change while another thread asks. */
+class HostPlayHead : public juce::AudioPlayHead
+{
+public:
+    enum class Gives { tempo, positionWithoutTempo, nothing };
+
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        if (gives == Gives::nothing)
+            return {};
+
+        PositionInfo position;
+
+        if (gives == Gives::tempo)
+            position.setBpm (bpm.load());
+
+        return position;
+    }
+
+    std::atomic<double> bpm { 120.0 };
+    std::atomic<Gives> gives { Gives::tempo };
+};
 
 //==============================================================================
 class ScopedEnvironmentVariable

@@ -36,7 +36,7 @@ bool channelsEqual (const juce::AudioBuffer<float>& a, int channelA, const juce:
 TEST_F (Processor, AnswersTheWrapper)
 {
     EXPECT_EQ (processor.getName(), "Tulmo Brakon");
-    EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
+    EXPECT_GE (processor.getTailLengthSeconds(), 4.5) << "the default echo rings for six rounds of 0.75 s";
     EXPECT_FALSE (processor.acceptsMidi());
     EXPECT_FALSE (processor.producesMidi());
     EXPECT_FALSE (processor.isMidiEffect());
@@ -154,6 +154,70 @@ TEST_F (Processor, PlaysWithoutAPlayHeadOrAPosition)
 
         for (int i = 0; i < buffer.getNumSamples(); ++i)
             ASSERT_TRUE (std::isfinite (buffer.getSample (0, i)));
+    }
+
+    processor.setPlayHead (nullptr);
+}
+
+// The echo's left line repeats a quarter note later: at the host's tempo,
+// and at the last one the host gave when it stops giving a tempo or a
+// position, or the play head goes.
+TEST_F (Processor, TheEchoFollowsTheHostTempoAndKeepsTheLastOne)
+{
+    constexpr double rate = 48000.0;
+    constexpr int block = 256;
+
+    // Only the echo answers: no reverb, no ducking, no compression, no drive.
+    for (const auto& [id, value] : { std::pair { "amb_call", 100.0f }, std::pair { "amb_wash", 0.1f }, std::pair { "amb_duck", 0.0f },
+                                     std::pair { "compression", 0.0f }, std::pair { "drive", 0.0f } })
+        manager.setParameterValue (id, value);
+
+    HostPlayHead head;
+    processor.setPlayHead (&head);
+    processor.prepareToPlay (rate, block);
+
+    // Samples from an impulse to the left echo's peak, once the delay has
+    // glided to its time.
+    auto echoDelay = [&] (juce::AudioPlayHead* playHead) {
+        processor.setPlayHead (playHead);
+        juce::AudioBuffer<float> audio (2, (int) (6.0 * rate));
+        audio.clear();
+        const auto impulse = (int) (4.0 * rate);
+        audio.setSample (0, impulse, 0.5f);
+        audio.setSample (1, impulse, 0.5f);
+        juce::MidiBuffer midi;
+
+        for (int start = 0; start < audio.getNumSamples(); start += block)
+        {
+            juce::AudioBuffer<float> slice (audio.getArrayOfWritePointers(), 2, start, block);
+            processor.processBlock (slice, midi);
+        }
+
+        const auto from = impulse + (int) (0.1 * rate);
+        auto peak = from;
+
+        for (int i = from; i < audio.getNumSamples(); ++i)
+            if (std::abs (audio.getSample (0, i)) > std::abs (audio.getSample (0, peak)))
+                peak = i;
+
+        return peak - impulse;
+    };
+
+    struct Step { const char* what; HostPlayHead::Gives gives; double hostBpm; bool hasPlayHead; double echoBpm; };
+    const Step steps[] {
+        { "90 bpm", HostPlayHead::Gives::tempo, 90.0, true, 90.0 },
+        { "then 150 bpm", HostPlayHead::Gives::tempo, 150.0, true, 150.0 },
+        { "then a position without a tempo", HostPlayHead::Gives::positionWithoutTempo, 60.0, true, 150.0 },
+        { "then no position", HostPlayHead::Gives::nothing, 60.0, true, 150.0 },
+        { "then no play head", HostPlayHead::Gives::tempo, 60.0, false, 150.0 },
+    };
+
+    for (const auto& step : steps)
+    {
+        head.gives = step.gives;
+        head.bpm = step.hostBpm;
+        // The echo's filters (7 kHz in the loop, 4 kHz after it) delay its peak by a few samples.
+        EXPECT_NEAR (echoDelay (step.hasPlayHead ? &head : nullptr), 60.0 / step.echoBpm * rate, 6.0) << step.what;
     }
 
     processor.setPlayHead (nullptr);

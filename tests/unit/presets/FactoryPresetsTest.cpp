@@ -1,10 +1,32 @@
 #include "unit/presets/PresetTestSupport.h"
 
+#include <cmath>
+#include <vector>
+
 namespace
 {
 using namespace tbtest;
 
 const juce::File factoryFolder { TB_FACTORY_PRESETS_DIR };
+
+// Every parameter's default, from the parameter set.
+const std::vector<std::pair<const char*, float>> defaults {
+    { "power", 1.0f }, { "host_bypass", 0.0f }, { "in_gain", 0.0f }, { "out_gain", 0.0f }, { "colour_scheme", 0.0f },
+    { "compression", 50.0f }, { "drive", 25.0f }, { "eq_sheen", 0.0f }, { "eq_girth", 0.0f }, { "eq_cup", 0.0f },
+    { "amb_wash", 1.2f }, { "amb_call", 30.0f }, { "amb_duck", 20.0f },
+};
+
+/** The ids whose values differ from their defaults. */
+juce::StringArray changedFromTheDefaults (tarnoaudio::ParameterManager& manager)
+{
+    juce::StringArray changed;
+
+    for (const auto& [id, value] : defaults)
+        if (std::abs (manager.getParameterValue (id) - value) > 1.0e-4f)
+            changed.add (id);
+
+    return changed;
+}
 
 TEST (FactoryPresets, DefaultPresetHoldsTheParameterDefaults)
 {
@@ -14,11 +36,6 @@ TEST (FactoryPresets, DefaultPresetHoldsTheParameterDefaults)
     ASSERT_TRUE (factoryFolder.getChildFile ("Default Preset.kvp").copyFileTo (installed));
 
     TarnoAudioAudioProcessor processor;
-    const std::vector<std::pair<const char*, float>> defaults {
-        { "power", 1.0f }, { "host_bypass", 0.0f }, { "in_gain", 0.0f }, { "out_gain", 0.0f }, { "colour_scheme", 0.0f },
-        { "compression", 50.0f }, { "drive", 25.0f }, { "eq_sheen", 0.0f }, { "eq_girth", 0.0f }, { "eq_cup", 0.0f },
-        { "amb_wash", 1.2f }, { "amb_call", 30.0f }, { "amb_duck", 20.0f },
-    };
 
     for (const auto& [id, value] : defaults)
         EXPECT_NEAR (processor.getParameterManager().getParameterValue (id), value, 1.0e-5f) << id;
@@ -36,14 +53,23 @@ TEST (FactoryPresets, EveryVoicePresetLoadsAndDiffersFromTheDefaults)
     TarnoAudioAudioProcessor processor;
     auto& manager = *processor.getPresetManager();
     const auto presets = manager.getPresetsForCategory (juce::Identifier ("Factory"));
-    const auto defaults = saveState (processor);
     EXPECT_GE (presets.size(), 4);
 
     for (const auto& preset : presets)
     {
-        EXPECT_TRUE (manager.loadPreset (preset)) << preset.name.toString();
+        SCOPED_TRACE (preset.name.toString());
+
+        // Back at the defaults first, so a preset that sets nothing shows.
+        for (const auto& [id, value] : defaults)
+            processor.getParameterManager().setParameterValue (id, value);
+
+        EXPECT_TRUE (manager.loadPreset (preset));
         EXPECT_EQ (manager.getCurrentPreset().file, preset.file);
-        EXPECT_NE (saveState (processor), defaults) << preset.name.toString();
+
+        // A voice changes the sound's controls, never the power or the bypass.
+        const auto changed = changedFromTheDefaults (processor.getParameterManager());
+        EXPECT_FALSE (changed.isEmpty());
+        EXPECT_FALSE (changed.contains ("power") || changed.contains ("host_bypass")) << changed.joinIntoString (", ");
     }
 }
 } // namespace

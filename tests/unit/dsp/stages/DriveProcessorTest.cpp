@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "StageTestSupport.h"
 #include "dsp/stages/DriveProcessor.h"
@@ -93,6 +94,79 @@ TEST (DriveProcessor, SmallSignalGainIsTheBoostOverItsMakeUp)
     }
 
     EXPECT_NEAR (settledOutput (100.0f, 0.001f) / 0.001f, 15.848932 / 4.986266, 1.0e-3);
+}
+
+/** Runs a steady level through a drive, one sample per entry, and returns
+    each output over the small-signal answer u / log2 (2 G) at drive G. */
+std::vector<double> shareOfTheSmallSignalAnswer (DriveProcessor& drive, float level, int numSamples, double G)
+{
+    juce::AudioBuffer<float> buffer (1, numSamples);
+    juce::FloatVectorOperations::fill (buffer.getWritePointer (0), level, numSamples);
+    stagetest::run (drive, buffer);
+
+    std::vector<double> shares;
+
+    for (int i = 0; i < numSamples; ++i)
+        shares.push_back (buffer.getSample (0, i) / (level * G / std::log2 (2.0 * G)));
+
+    return shares;
+}
+
+class DriveRelease : public testing::TestWithParam<float> {};
+
+// After a loud stretch the squash lets go with the release time, 10 ms at
+// 0 % down to 0.1 ms at 100 % (10 - 9.9 d ms): once a small signal follows,
+// what is left of the squash falls by 1/e per release time.
+TEST_P (DriveRelease, TheSquashRecoversWithTheDrivesReleaseTime)
+{
+    const auto percent = GetParam();
+    const auto releaseMs = 10.0 - 9.9 * driveAmount (percent);
+    DriveProcessor drive;
+    drive.setDrive (percent);
+    drive.prepare (stagetest::spec (sampleRate, 1));
+
+    juce::AudioBuffer<float> loud (1, 4800);
+    juce::FloatVectorOperations::fill (loud.getWritePointer (0), 4.0f, loud.getNumSamples());
+    stagetest::run (drive, loud);
+
+    const auto shares = shareOfTheSmallSignalAnswer (drive, 0.001f, 4800, driveGain (percent));
+
+    // From 1 ms on: past the presence shelf's answer to the step down.
+    const auto from = 48, span = (int) std::lround (releaseMs * 0.001 * sampleRate);
+    const auto left = [&] (int i) { return 1.0 - shares[(size_t) i]; };
+    ASSERT_GT (left (from + span), 1.0e-3) << "nothing left to measure";
+
+    const auto measuredMs = -span / std::log (left (from + span) / left (from)) / (0.001 * sampleRate);
+    EXPECT_NEAR (measuredMs, releaseMs, 0.02 * releaseMs);
+    EXPECT_NEAR (shares.back(), 1.0, 1.0e-4) << "recovered";
+}
+
+INSTANTIATE_TEST_SUITE_P (Drives, DriveRelease, testing::Values (0.0f, 10.0f, 50.0f, 75.0f));
+
+// A drive change glides the boost linearly over 20 ms: from 25 % to 100 %,
+// 10^(24 * 0.5743 / 20) = 4.889 up to 15.85, a step of 1/960 of the way per
+// sample at 48 kHz. A small steady signal shows it sample by sample.
+TEST (DriveProcessor, ABoostChangeRampsOverTwentyMilliseconds)
+{
+    DriveProcessor drive;
+    drive.setDrive (25.0f);
+    drive.prepare (stagetest::spec (sampleRate, 1));
+    shareOfTheSmallSignalAnswer (drive, 0.001f, 4800, driveGain (25.0f));
+
+    drive.setDrive (100.0f);
+    juce::AudioBuffer<float> buffer (1, 1200);
+    juce::FloatVectorOperations::fill (buffer.getWritePointer (0), 0.001f, buffer.getNumSamples());
+    stagetest::run (drive, buffer);
+
+    const auto from = driveGain (25.0f), to = driveGain (100.0f);
+    EXPECT_NEAR (from, 4.889, 1.0e-3);
+
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    {
+        const auto G = from + (to - from) * std::min (1.0, (i + 1) / 960.0);
+        const auto expected = 0.001 * G / std::log2 (2.0 * G);
+        ASSERT_NEAR (buffer.getSample (0, i), expected, 1.0e-4 * expected) << "sample " << i;
+    }
 }
 
 TEST (DriveProcessor, SilenceStaysSilent)

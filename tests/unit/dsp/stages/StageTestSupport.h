@@ -54,6 +54,27 @@ inline void fillNoise (juce::AudioBuffer<float>& buffer, float amplitude, int se
             buffer.setSample (c, i, amplitude * (2.0f * random.nextFloat() - 1.0f));
 }
 
+/** A sine on every channel, its phase counted from sample `offset` on. */
+inline void fillSine (juce::AudioBuffer<float>& buffer, double sampleRate, double frequency, float amplitude, int offset = 0)
+{
+    const auto omega = 2.0 * juce::MathConstants<double>::pi * frequency / sampleRate;
+
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (c, i, amplitude * (float) std::sin (omega * (offset + i)));
+}
+
+/** Largest difference between neighbouring samples of a channel within [from, to). */
+inline float largestStep (const juce::AudioBuffer<float>& buffer, int channel, int from, int to)
+{
+    float step = 0.0f;
+
+    for (int i = juce::jmax (1, from); i < juce::jmin (to, buffer.getNumSamples()); ++i)
+        step = juce::jmax (step, std::abs (buffer.getSample (channel, i) - buffer.getSample (channel, i - 1)));
+
+    return step;
+}
+
 /** Index of the largest magnitude of a channel within [from, to). */
 inline int peakIndex (const juce::AudioBuffer<float>& buffer, int channel, int from, int to)
 {
