@@ -30,9 +30,14 @@ TEST (EditorWindowThreading, ScaleWritesNeverRaceAHostSavingAndRestoringTheState
         }
     });
 
+    while (saves == 0)
+        std::this_thread::yield();
+
+    // Few: each resize also rescales the background, slow under the sanitizer,
+    // which sees a race whether or not the two accesses happen to overlap.
     const std::pair<int, int> sizes[] { { 611, 764 }, { 940, 1176 }, { 470, 588 }, { 705, 882 } };
 
-    for (size_t i = 0; i < 400 || saves < 20; ++i)
+    for (size_t i = 0; i < 8; ++i)
         editor.setSize (sizes[i % 4].first, sizes[i % 4].second);
 
     stop = true;
