@@ -275,6 +275,8 @@ bool TarnoAudioAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout
 //==============================================================================
 float TarnoAudioAudioProcessor::getInputLevel (int channel) { return effect.getInputLevel (channel); }
 float TarnoAudioAudioProcessor::getOutputLevel (int channel) { return effect.getOutputLevel (channel); }
+void TarnoAudioAudioProcessor::resetInputLevel (int channel) { effect.resetInputLevel (channel); }
+void TarnoAudioAudioProcessor::resetOutputLevel (int channel) { effect.resetOutputLevel (channel); }
 float TarnoAudioAudioProcessor::getGainReduction() { return effect.getGainReduction(); }
 float TarnoAudioAudioProcessor::getDuckingGainReduction() { return effect.getDuckingGainReduction(); }
 

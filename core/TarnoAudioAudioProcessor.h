@@ -42,6 +42,8 @@ public:
 
     float getInputLevel (int channel) override;
     float getOutputLevel (int channel) override;
+    void resetInputLevel (int channel) override;
+    void resetOutputLevel (int channel) override;
     float getGainReduction() override;
     float getDuckingGainReduction() override;
 
