@@ -1,9 +1,8 @@
 #include <benchmark/benchmark.h>
 
 #include "core/TarnoAudioAudioProcessor.h"
+#include "support/ScopedDataHome.h"
 #include "ui/window/TarnoAudioAudioProcessorEditor.h"
-
-#include <cstdlib>
 
 // The window's costs on the message thread: a resize (what every step of a
 // corner drag costs) and a paint of the whole window, in software.
@@ -12,32 +11,16 @@ namespace
 /** One processor and window for all runs; JUCE's GUI lives as long. */
 struct Window
 {
-    Window()
-    {
-        // Never the user's data folder, nor the user's default preset.
-        dataHome.createDirectory();
-        setenv ("XDG_DATA_HOME", dataHome.getFullPathName().toRawUTF8(), 1);
-        processor = std::make_unique<TarnoAudioAudioProcessor>();
-        editor = std::make_unique<TarnoAudioAudioProcessorEditor> (*processor);
-    }
-
-    ~Window()
-    {
-        editor.reset();
-        processor.reset();
-        dataHome.deleteRecursively();
-    }
-
     static Window& get()
     {
         static Window window;
         return window;
     }
 
-    juce::ScopedJuceInitialiser_GUI juceGui;
-    juce::File dataHome = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tb-bench", {});
-    std::unique_ptr<TarnoAudioAudioProcessor> processor;
-    std::unique_ptr<TarnoAudioAudioProcessorEditor> editor;
+    const juce::ScopedJuceInitialiser_GUI gui;
+    const tbtest::ScopedDataHome dataHome;   // never the user's data folder nor default preset
+    TarnoAudioAudioProcessor processor;
+    std::unique_ptr<TarnoAudioAudioProcessorEditor> editor = std::make_unique<TarnoAudioAudioProcessorEditor> (processor);
 };
 
 /** A corner drag: every step a new height (argument: the first), ms per step. */

@@ -2,6 +2,8 @@
 # both schemes, painted in software, no display needed.
 set(TB_SCREENSHOT_SOURCES tools/screenshots/ScreenshotsMain.cpp)
 add_executable(tb_screenshots ${TB_SCREENSHOT_SOURCES})
+# Its processor takes the tests' scoped data folder.
+target_include_directories(tb_screenshots PRIVATE "${CMAKE_SOURCE_DIR}/tests")
 target_link_libraries(tb_screenshots PRIVATE tb_plugin_usage)
 tb_enable_warnings(${TB_SCREENSHOT_SOURCES})
 

@@ -3,9 +3,9 @@
 // editor-dark-1x.png, editor-dark-2x.png, editor-light-1x.png, editor-light-2x.png.
 
 #include "core/TarnoAudioAudioProcessor.h"
+#include "support/ScopedDataHome.h"
 #include "ui/window/TarnoAudioAudioProcessorEditor.h"
 
-#include <cstdlib>
 #include <iostream>
 
 namespace
@@ -71,13 +71,7 @@ int main (int argc, char* argv[])
     }
 
     // The editor as a fresh installation shows it: the processor's data
-    // folder (presets, the default preset) in a scratch folder of its own,
-    // never the user's.
-    const auto dataHome = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tb-screenshots", {});
-    dataHome.createDirectory();
-    setenv ("XDG_DATA_HOME", dataHome.getFullPathName().toRawUTF8(), 1);
-
-    const auto written = writeScreenshots (folder);
-    dataHome.deleteRecursively();
-    return written ? 0 : 1;
+    // folder (presets, the default preset) in a scratch folder, never the user's.
+    const tbtest::ScopedDataHome dataHome;
+    return writeScreenshots (folder) ? 0 : 1;
 }
