@@ -240,17 +240,15 @@ bool TarnoAudioAudioProcessor::restoreState (const void* data, int sizeInBytes)
 
 bool TarnoAudioAudioProcessor::applyPresetData (const void* data, int sizeInBytes)
 {
-    static const juce::Identifier scaleId { "scale_fac_id" };
-
     // One hold of the state lock, so the scale put back is the one this load
     // replaced, not one a host restore brought meanwhile.
     const auto applied = parameterManager.withStateTree ([&] (juce::ValueTree& state) {
-        const auto scale = state.getProperty (scaleId, 1.0);
+        const auto scale = state.getProperty (editorScaleId, 1.0);
 
         if (! parameterManager.loadPresetState (data, sizeInBytes))
             return false;
 
-        state.setProperty (scaleId, scale, nullptr);
+        state.setProperty (editorScaleId, scale, nullptr);
         return true;
     });
 

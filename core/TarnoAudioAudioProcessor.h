@@ -50,6 +50,9 @@ public:
     tarnoaudio::ParameterManager& getParameterManager() noexcept { return parameterManager; }
     tarnoaudio::PresetManager* getPresetManager() noexcept { return presetManager.get(); }
 
+    /** The state tree's root property that holds the editor's scale. */
+    static inline const juce::Identifier editorScaleId { "scale_fac_id" };
+
     /** The product's machine-wide data folder; invalid when no data root exists. Creates nothing. */
     static juce::File getDataFolder();
     /** The data folder's "Presets" child, created when missing; invalid without a data root. */
