@@ -128,10 +128,10 @@ TEST (ThanksOverlay, DimsTheContentAndDrawsItsBoxInTheSchemesColours)
         EXPECT_EQ (image.getPixelAt (60, 300), look->findColour (tarnoaudio::thanksBackgroundColourId));
 
         for (auto* child : overlay.thanks.getChildren())
-        {
             if (auto* label = dynamic_cast<juce::Label*> (child))
+            {
                 EXPECT_EQ (label->findColour (juce::Label::textColourId), look->findColour (tarnoaudio::thanksTextColourId));
-        }
+            }
     }
 }
 } // namespace
