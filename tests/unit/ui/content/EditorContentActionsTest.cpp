@@ -81,7 +81,7 @@ TEST_F (EditorContentActions, TheHelpLineNamesWhatThePointerIsOver)
     pill.removeChildComponent (&inPill);
 }
 
-TEST_F (EditorContentActions, PowerFromTheHostCoversTheContentAndStopsTheMeters)
+TEST_F (EditorContentActions, ThreadingPowerFromTheHostCoversTheContentAndStopsTheMeters)
 {
     open();
     ASSERT_FALSE (coverShown());

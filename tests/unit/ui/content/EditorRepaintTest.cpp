@@ -86,7 +86,7 @@ protected:
 
 // While audio runs only the meters ask for repaints, of their own areas; the
 // whole content is repainted after a resize and after a scheme switch only.
-TEST_F (EditorRepaints, WhileAudioRunsOnlyTheMetersRepaintTheirOwnAreas)
+TEST_F (EditorRepaints, ThreadingWhileAudioRunsOnlyTheMetersRepaintTheirOwnAreas)
 {
     playFor (1200);
     ASSERT_FALSE (recorder->areas.isEmpty()) << "the meters did not follow the audio";

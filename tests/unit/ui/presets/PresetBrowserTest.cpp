@@ -221,7 +221,7 @@ TEST_F (PresetBrowser, APresetRowThatItsOwnLoadReusesOrDeletesShowsTheListAsItIs
     EXPECT_EQ (combo->getShownName(), "warm");
 }
 
-TEST_F (PresetBrowser, NewsFromAnotherThreadTouchesNoComponentThereAndShowsTheCurrentPresetOnDelivery)
+TEST_F (PresetBrowser, ThreadingNewsFromAnotherThreadTouchesNoComponentThereAndShowsTheCurrentPresetOnDelivery)
 {
     open();
     manager->loadPreset ({ data.getPresetsFolder().getChildFile ("Zeta/Dark.tno"), juce::Identifier ("Zeta") });
@@ -247,7 +247,7 @@ TEST_F (PresetBrowser, NewsFromAnotherThreadTouchesNoComponentThereAndShowsTheCu
     EXPECT_EQ (presets().getSelectedRow(), 1);
 }
 
-TEST_F (PresetBrowser, AHostRestoringAProjectOnItsThreadIsShownOnTheMessageThread)
+TEST_F (PresetBrowser, ThreadingAHostRestoringAProjectOnItsThreadIsShownOnTheMessageThread)
 {
     juce::MemoryBlock project;
     {
