@@ -21,7 +21,7 @@ juce::Rectangle<int> labelUnder (juce::Rectangle<int> knob, int y)
 
 TarnoAudioEditorComponent::TarnoAudioEditorComponent (TarnoAudioAudioProcessor& p)
     : audioProcessor (p),
-      presetManager (p.getPresetManager()),
+      presetManager (audioProcessor.getPresetManager()),
       presetCombo (*presetManager, &presetWindow, &windowCloser),
       presetWindow (*presetManager),
       powerToggle (p.getParameterManager(), "power"),
