@@ -225,39 +225,66 @@ void BiquadFilter::prepareInternal (const juce::dsp::ProcessSpec& spec)
     clearHistory();
 }
 
-template <int numChannels>
-void BiquadFilter::filterBlock (const Coefficients& c, History* histories, float* const* channels, int numSamples) noexcept
+namespace
 {
-    std::array<History, (size_t) numChannels> h;
-    std::copy (histories, histories + numChannels, h.begin());
+// Two doubles in one register: the left and right channels run as one recursion.
+using DoublePair = double __attribute__ ((vector_size (16)));
 
-    // Both channels in one pass: two independent recursions keep the pipeline busy.
-    // First-order designs carry b2 = 0, so one form serves every design.
-    for (int i = 0; i < numSamples; ++i)
+/** The recursion on one value type: a channel (double) or both (DoublePair). */
+template <typename Value>
+struct Recursion
+{
+    Value b0, b1, b2, a1, a2;
+    Value x1, x2, y1, y2;
+
+    Value next (Value x) noexcept
     {
-        for (int ch = 0; ch < numChannels; ++ch)
-        {
-            auto& s = h[(size_t) ch];
-            const auto x = (double) channels[ch][i];
-            const auto y = c.b1 * s.x1 + c.b0 * x + c.b2 * s.x2 - c.a1 * s.y1 - c.a2 * s.y2;
-            channels[ch][i] = (float) y;
-            s.y2 = s.y1;
-            s.y1 = y;
-            s.x2 = s.x1;
-            s.x1 = x;
-        }
+        // The terms in this order give the same roundings as ever (every
+        // capture of the chain's output stays bit for bit).
+        const auto y = b1 * x1 + b0 * x + b2 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        return y;
     }
-
-    std::copy (h.begin(), h.end(), histories);
-}
+};
+} // namespace
 
 void BiquadFilter::processInternal (juce::AudioBuffer<float>& buffer) noexcept
 {
     jassert (buffer.getNumChannels() <= (int) history.size());
-    auto* const* channels = buffer.getArrayOfWritePointers();
+    const auto numSamples = buffer.getNumSamples();
+    auto& c = coeffs;
 
     if (buffer.getNumChannels() >= 2)
-        filterBlock<2> (coeffs, history.data(), channels, buffer.getNumSamples());
+    {
+        auto* left = buffer.getWritePointer (0);
+        auto* right = buffer.getWritePointer (1);
+        const auto pair = [] (double l, double r) { return DoublePair { l, r }; };
+        auto& [l, r] = history;
+        Recursion<DoublePair> f { pair (c.b0, c.b0), pair (c.b1, c.b1), pair (c.b2, c.b2), pair (c.a1, c.a1), pair (c.a2, c.a2),
+                                  pair (l.x1, r.x1), pair (l.x2, r.x2), pair (l.y1, r.y1), pair (l.y2, r.y2) };
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto y = f.next (pair ((double) left[i], (double) right[i]));
+            left[i] = (float) y[0];
+            right[i] = (float) y[1];
+        }
+
+        l = { f.x1[0], f.x2[0], f.y1[0], f.y2[0] };
+        r = { f.x1[1], f.x2[1], f.y1[1], f.y2[1] };
+    }
     else if (buffer.getNumChannels() == 1)
-        filterBlock<1> (coeffs, history.data(), channels, buffer.getNumSamples());
+    {
+        auto* samples = buffer.getWritePointer (0);
+        auto& h = history[0];
+        Recursion<double> f { c.b0, c.b1, c.b2, c.a1, c.a2, h.x1, h.x2, h.y1, h.y2 };
+
+        for (int i = 0; i < numSamples; ++i)
+            samples[i] = (float) f.next ((double) samples[i]);
+
+        h = { f.x1, f.x2, f.y1, f.y2 };
+    }
 }

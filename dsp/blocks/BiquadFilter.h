@@ -100,9 +100,6 @@ private:
 
     Coefficients design (double designFrequency) const noexcept;
 
-    template <int numChannels>
-    static void filterBlock (const Coefficients& c, History* histories, float* const* channels, int numSamples) noexcept;
-
     Type type = firstOrderLowPass;
     double frequency = 20.0;
     double designRate = 44100.0;

@@ -43,6 +43,8 @@ void HighOrderFilter::setOrder (int newOrder) noexcept
 
 void HighOrderFilter::updateStages() noexcept
 {
+    stagesInUse = maxStages;
+
     const auto numUsed = order / 2 + order % 2;
     const auto isOdd = order % 2 != 0;
 
@@ -72,6 +74,14 @@ void HighOrderFilter::updateStages() noexcept
 
         stage.setQ (stageQ);
     }
+}
+
+void HighOrderFilter::beginSampleBlock() noexcept
+{
+    stagesInUse = maxStages;
+
+    while (stagesInUse > 0 && stages[stagesInUse - 1].restsOff (0) && stages[stagesInUse - 1].restsOff (1))
+        --stagesInUse;
 }
 
 void HighOrderFilter::prepareInternal (const juce::dsp::ProcessSpec& spec)

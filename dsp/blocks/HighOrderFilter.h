@@ -43,14 +43,20 @@ public:
     void updateStages() noexcept;
 
     /** Passes one sample of channel 0 or 1 through the cascade (the wet path
-        of processSampleMixed); stages resting off cost a test each. */
+        of processSampleMixed); stages resting off cost a test each, except
+        those that beginSampleBlock found resting off after the last one used. */
     float filterSample (float sample, int channel) noexcept
     {
-        for (auto& stage : stages)
-            sample = processSampleMixedInline (stage, sample, channel);
+        for (size_t i = 0; i < stagesInUse; ++i)
+            sample = processSampleMixedInline (stages[i], sample, channel);
 
         return sample;
     }
+
+    /** Call before a block of filterSample calls: the stages after the last
+        one that is not resting off are left out until the next change of
+        settings (their level cannot move before it). */
+    void beginSampleBlock() noexcept;
 
     /** Forgets the signal so far in every stage; allocates nothing. */
     void clearHistory() noexcept
@@ -73,4 +79,5 @@ private:
     double q = 0.7071;
     int order = 1;
     std::array<BiquadFilter, maxStages> stages;
+    size_t stagesInUse = maxStages;
 };

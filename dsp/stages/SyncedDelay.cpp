@@ -171,6 +171,113 @@ void SyncedDelay::prepareInternal (const juce::dsp::ProcessSpec& spec)
     outputLowPass.prepare (stereo);
 }
 
+bool SyncedDelay::isSteady() const noexcept
+{
+    // The glide has reached its fixed point when a step no longer moves it;
+    // every sample after that is the same delay, already set on the lines.
+    const auto samplesPerMs = getSampleRate() * 0.001;
+    const auto longest = (double) getCapacity();
+
+    for (size_t side = 0; side < glidedTimes.size(); ++side)
+    {
+        const auto t = glidedTimes[side];
+
+        if (t + ((double) delayTimes[side] - t) * glideCoefficient != t
+            || (float) juce::jlimit (0.0, longest, t * samplesPerMs) != lineDelays[side])
+            return false;
+    }
+
+    // A feed resting at 0 would switch the routing on the next sample.
+    return ! (feedGain.isSmoothing() || feedback.isSmoothing() || widthSmoother.isSmoothing())
+        && ! juce::approximatelyEqual (feedGain.getTargetValue(), 0.0f);
+}
+
+template <int routingToRun>
+void SyncedDelay::processSteady (float* leftSamples, float* rightSamples, int numSamples) noexcept
+{
+    // Nothing glides or ramps: the same arithmetic as the general loop with
+    // its constants taken out (the feed's gain of 1 changes no sample).
+    const auto fb = feedback.getTargetValue();
+    const auto w = widthSmoother.getTargetValue();
+    auto& lineL = lines[left];
+    auto& lineR = lines[right];
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto dL = lineL.pop();
+        const auto dR = lineR.pop();
+        const auto xL = leftSamples[i];
+        const auto xR = rightSamples[i];
+        float inLeft, inRight;
+
+        if constexpr (routingToRun == pingPong)      { inLeft = xL + xR + fb * dR; inRight = dL; }
+        else if constexpr (routingToRun == cross)    { inLeft = xL + fb * dR;      inRight = xR + fb * dL; }
+        else                                         { inLeft = xL + fb * dL;      inRight = xR + fb * dR; }
+
+        lineL.push (processSampleMixedInline (feedbackFilter, inLeft, 0));
+        lineR.push (processSampleMixedInline (feedbackFilter, inRight, 1));
+
+        leftSamples[i] = w * dL + (1.0f - w) * dR;
+        rightSamples[i] = w * dR + (1.0f - w) * dL;
+    }
+}
+
+void SyncedDelay::processGliding (float* leftSamples, float* rightSamples, int numSamples) noexcept
+{
+    const auto samplesPerMs = getSampleRate() * 0.001;
+    const auto longest = (double) getCapacity();
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto g = feedGain.getNextValue();
+
+        for (size_t side = 0; side < glidedTimes.size(); ++side)
+            glidedTimes[side] += ((double) delayTimes[side] - glidedTimes[side]) * glideCoefficient;
+
+        for (size_t side = 0; side < glidedTimes.size(); ++side)
+        {
+            // Once the glide has settled the delay stays put: the line's
+            // fractional coefficients need no new division per sample.
+            const auto delay = (float) juce::jlimit (0.0, longest, glidedTimes[side] * samplesPerMs);
+
+            if (delay != lineDelays[side])
+            {
+                lines[side].setDelay (delay);
+                lineDelays[side] = delay;
+            }
+        }
+
+        const auto dL = lines[left].pop();
+        const auto dR = lines[right].pop();
+        const auto fb = feedback.getNextValue();
+        const auto xL = leftSamples[i];
+        const auto xR = rightSamples[i];
+
+        float inLeft = 0.0f, inRight = 0.0f;
+
+        switch (routing)
+        {
+            case pingPong: inLeft = xL + xR + fb * dR; inRight = dL; break;
+            case cross:    inLeft = xL + fb * dR;      inRight = xR + fb * dL; break;
+            default:       inLeft = xL + fb * dL;      inRight = xR + fb * dR; break;
+        }
+
+        lines[left].push (processSampleMixedInline (feedbackFilter, inLeft, 0) * g);
+        lines[right].push (processSampleMixedInline (feedbackFilter, inRight, 1) * g);
+
+        // The feed has faded out: switch the routing and fade back in.
+        if (juce::approximatelyEqual (feedGain.getTargetValue(), 0.0f) && ! feedGain.isSmoothing())
+        {
+            feedGain.setTargetValue (1.0f);
+            routing = pendingRouting;
+        }
+
+        const auto w = widthSmoother.getNextValue();
+        leftSamples[i] = w * dL + (1.0f - w) * dR;
+        rightSamples[i] = w * dR + (1.0f - w) * dL;
+    }
+}
+
 void SyncedDelay::processInternal (juce::AudioBuffer<float>& buffer) noexcept
 {
     const auto numChannels = buffer.getNumChannels();
@@ -180,58 +287,16 @@ void SyncedDelay::processInternal (juce::AudioBuffer<float>& buffer) noexcept
     {
         auto* leftSamples = buffer.getWritePointer (0);
         auto* rightSamples = buffer.getWritePointer (numChannels > 1 ? 1 : 0);
-        const auto samplesPerMs = getSampleRate() * 0.001;
-        const auto longest = (double) getCapacity();
+        feedbackFilter.beginSampleBlock();
 
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const auto g = feedGain.getNextValue();
-
-            for (size_t side = 0; side < glidedTimes.size(); ++side)
-                glidedTimes[side] += ((double) delayTimes[side] - glidedTimes[side]) * glideCoefficient;
-
-            for (size_t side = 0; side < glidedTimes.size(); ++side)
-            {
-                // Once the glide has settled the delay stays put: the line's
-                // fractional coefficients need no new division per sample.
-                const auto delay = (float) juce::jlimit (0.0, longest, glidedTimes[side] * samplesPerMs);
-
-                if (delay != lineDelays[side])
-                {
-                    lines[side].setDelay (delay);
-                    lineDelays[side] = delay;
-                }
-            }
-
-            const auto dL = lines[left].pop();
-            const auto dR = lines[right].pop();
-            const auto fb = feedback.getNextValue();
-            const auto xL = leftSamples[i];
-            const auto xR = rightSamples[i];
-
-            float inLeft = 0.0f, inRight = 0.0f;
-
-            switch (routing)
-            {
-                case pingPong: inLeft = xL + xR + fb * dR; inRight = dL; break;
-                case cross:    inLeft = xL + fb * dR;      inRight = xR + fb * dL; break;
-                default:       inLeft = xL + fb * dL;      inRight = xR + fb * dR; break;
-            }
-
-            lines[left].push (processSampleMixedInline (feedbackFilter, inLeft, 0) * g);
-            lines[right].push (processSampleMixedInline (feedbackFilter, inRight, 1) * g);
-
-            // The feed has faded out: switch the routing and fade back in.
-            if (juce::approximatelyEqual (feedGain.getTargetValue(), 0.0f) && ! feedGain.isSmoothing())
-            {
-                feedGain.setTargetValue (1.0f);
-                routing = pendingRouting;
-            }
-
-            const auto w = widthSmoother.getNextValue();
-            leftSamples[i] = w * dL + (1.0f - w) * dR;
-            rightSamples[i] = w * dR + (1.0f - w) * dL;
-        }
+        if (! isSteady())
+            processGliding (leftSamples, rightSamples, numSamples);
+        else if (routing == pingPong)
+            processSteady<pingPong> (leftSamples, rightSamples, numSamples);
+        else if (routing == cross)
+            processSteady<cross> (leftSamples, rightSamples, numSamples);
+        else
+            processSteady<separate> (leftSamples, rightSamples, numSamples);
     }
 
     outputLowPass.process (buffer.getArrayOfWritePointers(), numChannels, numSamples);

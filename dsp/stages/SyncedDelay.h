@@ -65,6 +65,12 @@ protected:
 
 private:
     void updateDelayTimes() noexcept;
+    /** Whether the times have settled and no level ramps, so a block can run
+        the loop without glides and ramps. */
+    bool isSteady() const noexcept;
+    template <int routingToRun>
+    void processSteady (float* leftSamples, float* rightSamples, int numSamples) noexcept;
+    void processGliding (float* leftSamples, float* rightSamples, int numSamples) noexcept;
     int requiredCapacity() const noexcept;
     void ensureCapacity();
 

@@ -4,9 +4,14 @@
 // outputs written there by another build:
 //   tb_chain_capture write DIR
 //   tb_chain_capture compare DIR [TOLERANCE]
+//   tb_chain_capture play signal|silence SECONDS BLOCK
 // compare prints each case's largest difference and exits 1 when one exceeds
 // the tolerance (default 1e-6 of full scale). Made to hold a speed change
-// against the build before it: the sound must not move.
+// against the build before it: the sound must not move. play runs the chain
+// at its defaults (48 kHz stereo) on eight seconds of noise, long enough
+// for the echo's time glide to settle after prepare, and then on SECONDS
+// of noise or of silence, the latter inside playMeasured alone, for
+// instruction counts: valgrind --tool=callgrind --toggle-collect=playMeasured.
 
 #include "dsp/chain/Effect.h"
 #include "support/ChainSettings.h"
@@ -217,15 +222,65 @@ int compare (const juce::File& folder, double tolerance)
     std::cout << "largest difference: " << largest << " (tolerance " << tolerance << ")\n";
     return failed ? 1 : 0;
 }
+void playThrough (Effect& effect, juce::AudioBuffer<float>& block, const juce::AudioBuffer<float>& input)
+{
+    for (int start = 0; start + block.getNumSamples() <= input.getNumSamples(); start += block.getNumSamples())
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            block.copyFrom (ch, 0, input, ch, start, block.getNumSamples());
+
+        effect.process (block.getArrayOfWritePointers(), 2, block.getNumSamples());
+    }
+}
+
+/** The measured part of play; kept out of line so a profiler can count it alone. */
+__attribute__ ((noinline)) void playMeasured (Effect& effect, juce::AudioBuffer<float>& block, const juce::AudioBuffer<float>& input)
+{
+    playThrough (effect, block, input);
+}
+
+int play (bool silence, double seconds, int blockSize)
+{
+    constexpr double rate = 48000.0;
+
+    if (! (seconds > 0.0 && blockSize > 0))
+        return 2;
+
+    const auto numSamples = (int) (seconds * rate);
+    const auto warmUpSamples = (int) (8.0 * rate);
+    juce::AudioBuffer<float> warmUp (2, warmUpSamples), input (2, numSamples), block (2, blockSize);
+    input.clear();
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        const auto noise = testsignals::makeSignal (testsignals::Signal::noise, rate, warmUpSamples + numSamples, ch);
+        warmUp.copyFrom (ch, 0, noise.data(), warmUpSamples);
+
+        if (! silence)
+            input.copyFrom (ch, 0, noise.data() + warmUpSamples, numSamples);
+    }
+
+    Effect effect;
+    effect.prepare ({ rate, (juce::uint32) blockSize, 2 });
+    chaintest::apply (effect, {});
+    const juce::ScopedNoDenormals noDenormals;
+
+    playThrough (effect, block, warmUp);
+    playMeasured (effect, block, input);
+    return 0;
+}
 } // namespace
 
 int main (int argc, char* argv[])
 {
     const auto mode = juce::String (argc > 1 ? argv[1] : "");
 
+    if (mode == "play" && argc == 5)
+        return play (juce::String (argv[2]) == "silence", std::atof (argv[3]), std::atoi (argv[4]));
+
     if (argc < 3 || (mode != "write" && mode != "compare"))
     {
-        std::cerr << "usage: tb_chain_capture write DIR | compare DIR [TOLERANCE]\n";
+        std::cerr << "usage: tb_chain_capture write DIR | compare DIR [TOLERANCE] | play signal|silence SECONDS BLOCK\n";
         return 2;
     }
 
