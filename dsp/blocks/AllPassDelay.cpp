@@ -1,5 +1,8 @@
 #include "dsp/blocks/AllPassDelay.h"
 
+#include <cmath>
+#include <limits>
+
 void AllPassDelay::setMaximumLength (int samples) noexcept
 {
     maximumLength = juce::jmax (1, samples);
@@ -29,6 +32,7 @@ void AllPassDelay::reset() noexcept
 {
     lines.clear();
     writePositions.fill (0);
+    quietSamples = std::numeric_limits<int>::max();
 }
 
 void AllPassDelay::processInternal (juce::AudioBuffer<float>& buffer) noexcept
@@ -42,6 +46,7 @@ void AllPassDelay::processInternal (juce::AudioBuffer<float>& buffer) noexcept
     // A delay set beyond the line (or before prepare sized it) reads the
     // oldest sample instead of outside the buffer.
     const auto d = juce::jmin (delay, length - 1);
+    auto written = 0.0f;
 
     for (int c = 0; c < channels; ++c)
     {
@@ -59,6 +64,7 @@ void AllPassDelay::processInternal (juce::AudioBuffer<float>& buffer) noexcept
             const auto b = line[r];
             const auto v = g * b + samples[i];
             line[w] = v;
+            written = juce::jmax (written, std::abs (v));
             samples[i] = b - g * v;
 
             if (++w == length)
@@ -67,4 +73,6 @@ void AllPassDelay::processInternal (juce::AudioBuffer<float>& buffer) noexcept
 
         writePositions[(size_t) c] = w;
     }
+
+    quietSamples = countQuietSamples (quietSamples, written, buffer.getNumSamples());
 }

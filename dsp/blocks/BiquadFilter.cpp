@@ -218,6 +218,16 @@ BiquadFilter::Coefficients BiquadFilter::design (double f) const noexcept
     return c;
 }
 
+bool BiquadFilter::isQuiet() const noexcept
+{
+    if (restsOffOnBoth())
+        return true;
+
+    const auto small = [] (double v) { return std::abs (v) < historyFloor; };
+    return levelRests()
+        && std::all_of (history.begin(), history.end(), [&] (const History& h) { return small (h.x1) && small (h.x2) && small (h.y1) && small (h.y2); });
+}
+
 void BiquadFilter::prepareInternal (const juce::dsp::ProcessSpec& spec)
 {
     designRate = spec.sampleRate;

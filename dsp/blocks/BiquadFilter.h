@@ -53,6 +53,10 @@ public:
     /** Recomputes the coefficients from type, frequency, rate, Q and gain. */
     void updateCoefficients() noexcept;
 
+    /** Whether the filter rests off, or rests at its level with a history
+        that has rung out (below historyFloor), so silence in gives silence out. */
+    bool isQuiet() const noexcept;
+
     /** Forgets the signal so far, as prepare does; allocates nothing. */
     void clearHistory() noexcept               { history.fill (History()); }
 

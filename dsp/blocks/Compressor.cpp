@@ -49,6 +49,12 @@ float Compressor::getGainReduction() const noexcept
     return isEnabled() ? gainReduction.load (std::memory_order_relaxed) : 0.0f;
 }
 
+bool Compressor::isQuiet() const noexcept
+{
+    const auto floor = envelopeMode == EnvelopeMode::gain ? reductionFloorDb : (float) historyFloor;
+    return restsOffOnBoth() || (levelRests() && std::abs (envelope.getEnvelope()) < floor);
+}
+
 void Compressor::prepareInternal (const juce::dsp::ProcessSpec& spec)
 {
     envelope.prepare (spec);

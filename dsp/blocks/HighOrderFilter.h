@@ -2,6 +2,7 @@
 
 #include "dsp/blocks/BiquadFilter.h"
 
+#include <algorithm>
 #include <array>
 
 /** A Butterworth-style low-pass or high-pass of order 1 to 12, cascading up
@@ -57,6 +58,13 @@ public:
         one that is not resting off are left out until the next change of
         settings (their level cannot move before it). */
     void beginSampleBlock() noexcept;
+
+    /** Whether every stage is quiet (see BiquadFilter::isQuiet). */
+    bool isQuiet() const noexcept
+    {
+        return restsOffOnBoth()
+            || (levelRests() && std::all_of (stages.begin(), stages.end(), [] (const BiquadFilter& s) { return s.isQuiet(); }));
+    }
 
     /** Forgets the signal so far in every stage; allocates nothing. */
     void clearHistory() noexcept

@@ -44,6 +44,13 @@ public:
 
     void reset() noexcept                  { state.fill (0.0f); }
 
+    /** Whether a step with this input would leave channel 0 or 1 where it is. */
+    bool holdsAt (float input, int channel) const noexcept
+    {
+        const auto s = state[channel > 0 ? 1u : 0u];
+        return s + (input - s) * (input > s ? attackCoefficient : releaseCoefficient) == s;
+    }
+
     /** The share of the distance covered per step for a time in ms at a rate. */
     static float coefficientFor (float timeMs, float rate) noexcept;
 

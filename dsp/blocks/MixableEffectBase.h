@@ -5,6 +5,7 @@
 
 #include <array>
 #include <atomic>
+#include <limits>
 #include <vector>
 
 namespace tarnoaudio
@@ -64,6 +65,30 @@ public:
         path alone, so a per-sample caller may run that path directly. */
     bool restsFullyWet (int channel) const noexcept  { return restsAt (channel, 0.0f); }
     bool restsOff (int channel) const noexcept       { return restsAt (channel, silenceLevelDb); }
+
+    /** Whether both channels rest off or rest at a level that no ramp is moving. */
+    bool restsOffOnBoth() const noexcept  { return restsOff (0) && restsOff (1); }
+    bool levelRests() const noexcept      { return ! (levelSmoothers[0].isSmoothing() || levelSmoothers[1].isSmoothing()); }
+
+    /** Below these the chain counts a stage's state as rung out: a signal
+        held in lines and filter histories (1e-12, -240 dBFS, far enough down
+        that every gain the chain can add after it leaves it below -120 dBFS),
+        one in the ambience's lines (1e-8: only the output gain follows them),
+        and a compressor's gain reduction in dB (1e-7 dB, a gain within 2e-8 of 1). */
+    static constexpr double historyFloor = 1.0e-12;
+    static constexpr float lineFloor = 1.0e-8f;
+    static constexpr float reductionFloorDb = 1.0e-7f;
+
+    /** A count of samples in a row written below lineFloor into some memory,
+        after a block of numSamples whose largest written magnitude was
+        `written`; it saturates instead of wrapping. */
+    static int countQuietSamples (int quietSoFar, float written, int numSamples) noexcept
+    {
+        if (! (written < lineFloor))
+            return 0;
+
+        return quietSoFar > std::numeric_limits<int>::max() - numSamples ? std::numeric_limits<int>::max() : quietSoFar + numSamples;
+    }
 
     /** processSampleMixed for a stage whose only per-sample hook is its wet
         path, offered as a public non-virtual filterSample: while the level

@@ -39,6 +39,20 @@ void silenceUnplayableSamples (juce::AudioBuffer<float>& buffer) noexcept
     }
 }
 
+/** Whether every sample of the block is exactly 0. */
+bool isDigitalSilence (const juce::AudioBuffer<float>& buffer) noexcept
+{
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+    {
+        const auto range = juce::FloatVectorOperations::findMinAndMax (buffer.getReadPointer (ch), buffer.getNumSamples());
+
+        if (range.getStart() != 0.0f || range.getEnd() != 0.0f)
+            return false;
+    }
+
+    return true;
+}
+
 void configure (BiquadFilter& filter, BiquadFilter::Type type, float frequency, double q = 0.707, float gainDb = 0.0f) noexcept
 {
     filter.setType (type);
@@ -98,6 +112,7 @@ Effect::Effect()
 //==============================================================================
 void Effect::setEnabled (bool shouldBeEnabled) noexcept
 {
+    wake();
     MixableEffectBase::setEnabled (shouldBeEnabled);
     inputGain.setEnabled (shouldBeEnabled);
     outputGain.setEnabled (shouldBeEnabled);
@@ -105,16 +120,19 @@ void Effect::setEnabled (bool shouldBeEnabled) noexcept
 
 void Effect::setInputGain (float decibels) noexcept
 {
+    wake();
     inputGain.getProcessor().setGainLinear (gainFromDecibels (decibels));
 }
 
 void Effect::setOutputGain (float decibels) noexcept
 {
+    wake();
     outputGain.getProcessor().setGainLinear (gainFromDecibels (decibels));
 }
 
 void Effect::setHeat (float percent) noexcept
 {
+    wake();
     const auto threshold = 0.0f - (percent / 100.0f) * heatRangeDb;
     const auto makeUp = std::max (makeUpShare * -threshold, 0.0f);
 
@@ -130,12 +148,14 @@ void Effect::setHeat (float percent) noexcept
 
 void Effect::setDrive (float percent) noexcept
 {
+    wake();
     drive.setDrive (percent);
     drive.setMix (percent);
 }
 
 void Effect::setSheen (float percent) noexcept
 {
+    wake();
     sheenAmount = percent / 100.0f;
 
     const auto corner = generateFreqRange (20.0f, 70.0f).convertFrom0to1 (sheenAmount);
@@ -155,6 +175,7 @@ void Effect::setSheen (float percent) noexcept
 
 void Effect::setGirth (float percent) noexcept
 {
+    wake();
     girthAmount = percent / 100.0f;
 
     const auto corner = generateFreqRange (20.0f, 37.0f).convertFrom0to1 (girthAmount);
@@ -170,6 +191,7 @@ void Effect::setGirth (float percent) noexcept
 
 void Effect::setCup (float percent) noexcept
 {
+    wake();
     cupAmount = percent / 100.0f;
     const auto on = cupAmount != 0.0f;
 
@@ -188,11 +210,21 @@ void Effect::setCup (float percent) noexcept
     cupTop.setEnabled (on);
 }
 
-void Effect::setWash (float seconds) noexcept  { ambience.setWash (seconds); }
-void Effect::setCall (float percent) noexcept  { ambience.setCall (percent); }
+void Effect::setWash (float seconds) noexcept
+{
+    wake();
+    ambience.setWash (seconds);
+}
+
+void Effect::setCall (float percent) noexcept
+{
+    wake();
+    ambience.setCall (percent);
+}
 
 void Effect::setDuck (float percent) noexcept
 {
+    wake();
     ducker.setThreshold (0.0f - (percent / 100.0f) * duckRangeDb);
     ducker.setEnabled (percent != 0.0f);
 }
@@ -237,6 +269,76 @@ float Effect::softClip (float x) noexcept
 }
 
 //==============================================================================
+void Effect::process (float* const* channels, int numChannels, int numSamples) noexcept
+{
+    // Hidden rather than overridden: the base's process is not virtual, and
+    // the chain is always called as itself.
+    if (restAllowed && numChannels > 0)
+    {
+        juce::AudioBuffer<float> block (channels, juce::jmin (numChannels, 2), juce::jmax (0, numSamples));
+        silenceUnplayableSamples (block);
+
+        if (isDigitalSilence (block))
+        {
+            rest (channels, block.getNumChannels(), block.getNumSamples());
+            return;
+        }
+    }
+
+    resting = false;
+    inputSilent = true;
+    MixableEffectBase::process (channels, numChannels, numSamples);
+    restAllowed = inputSilent && isQuiet();
+
+    if (restAllowed)
+        for (auto* compressor : { &heatCompressor, &limiter, &ducker })
+            compressor->clearGainReduction();
+}
+
+void Effect::rest (float* const* channels, int numChannels, int numSamples) noexcept
+{
+    resting = true;
+    juce::AudioBuffer<float> block (channels, numChannels, numSamples);
+
+    // What processing this block would have left behind: the input meter
+    // reads the silence; on, the output meter too and the echo's time glide
+    // moves on; off (the output meter holds), the wet path counts as frozen,
+    // to be cleared when it plays again.
+    measureInput (block);
+
+    if (restsOffOnBoth())
+    {
+        wetPathFrozen = wetPathFrozen || wetPathPending;
+        wetPathPending = true;
+    }
+    else
+    {
+        measureOutput (block);
+        ambience.advanceAtRest (numSamples);
+    }
+}
+
+bool Effect::gainRests (const GainStage& stage) noexcept
+{
+    return stage.restsOffOnBoth() || (stage.levelRests() && ! stage.getProcessor().isSmoothing());
+}
+
+bool Effect::isQuiet() const noexcept
+{
+    // Off, the chain passes its input and its wet path is cleared before it plays again.
+    if (restsOffOnBoth())
+        return gainRests (inputGain);
+
+    const auto filtersQuiet = [] (std::initializer_list<const BiquadFilter*> filters) {
+        return std::all_of (filters.begin(), filters.end(), [] (const BiquadFilter* f) { return f->isQuiet(); });
+    };
+
+    return levelRests() && gainRests (inputGain) && gainRests (outputGain) && gainRests (makeUpGain) && gainRests (cupCompensation)
+        && filtersQuiet ({ &lowCut, &keyFilter, &sheenLowCut, &sheenDip, &sheenAir, &sheenTop, &girthLowCut, &girthShelf, &girthDip,
+                           &cupLowCut, &cupPeak, &cupTop, &finalLowCut })
+        && heatCompressor.isQuiet() && limiter.isQuiet() && ducker.isQuiet() && drive.isQuiet() && ambience.isQuiet();
+}
+
 void Effect::prepareInternal (const juce::dsp::ProcessSpec& spec)
 {
     preparedSpec = spec;
@@ -259,6 +361,8 @@ void Effect::prepareInternal (const juce::dsp::ProcessSpec& spec)
 
     wetPathPending = false;
     wetPathFrozen = false;
+    restAllowed = false;
+    resting = false;
 }
 
 void Effect::runStage (tarnoaudio::MixableEffectBase& stage, juce::AudioBuffer<float>& buffer) noexcept
@@ -293,6 +397,8 @@ void Effect::preProcess (juce::AudioBuffer<float>& buffer) noexcept
     wetPathPending = true;
 
     silenceUnplayableSamples (buffer);
+    inputSilent = inputSilent && isDigitalSilence (buffer);
+
     runStage (inputGain, buffer);
     measureInput (buffer);
 }

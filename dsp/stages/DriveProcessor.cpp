@@ -56,10 +56,19 @@ void DriveProcessor::prepareInternal (const juce::dsp::ProcessSpec& spec)
     presence.prepare (stereo);
 }
 
+bool DriveProcessor::isQuiet() const noexcept
+{
+    // Silence squashes nothing: the follower is fed -1.
+    return restsOffOnBoth()
+        || (levelRests() && ! driveGains[0].isSmoothing() && ! driveGains[1].isSmoothing() && presence.isQuiet()
+            && squashFollower.holdsAt (-1.0f, 0) && (channelsInUse < 2 || squashFollower.holdsAt (-1.0f, 1)));
+}
+
 void DriveProcessor::processInternal (juce::AudioBuffer<float>& buffer) noexcept
 {
     const auto numChannels = juce::jmin (buffer.getNumChannels(), maxChannels);
     const auto numSamples = buffer.getNumSamples();
+    channelsInUse = numChannels;
 
     // The shelf does not depend on the shaper, so it runs on the whole block
     // first rather than sample by sample inside the loop.

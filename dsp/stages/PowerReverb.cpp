@@ -82,6 +82,7 @@ void PowerReverb::reset() noexcept
 {
     std::fill (lineBuffer.begin(), lineBuffer.end(), 0.0f);
     writePosition = 0;
+    quietSamples = std::numeric_limits<int>::max();
 
     for (auto* lane : { &bank.interpolatorState, &bank.s1, &bank.s2 })
         lane->fill (0.0f);
@@ -218,6 +219,21 @@ void PowerReverb::processInternal (juce::AudioBuffer<float>& buffer) noexcept
     limiter.process (channels, numChannels, numSamples);
 }
 
+bool PowerReverb::isQuiet() const noexcept
+{
+    if (restsOffOnBoth())
+        return true;
+
+    const auto small = [] (const LaneArray& lane) {
+        return std::all_of (lane.begin(), lane.end(), [] (float v) { return std::abs (v) < lineFloor; });
+    };
+
+    return levelRests() && quietSamples >= lineLength
+        && small (bank.interpolatorState) && small (bank.s1) && small (bank.s2)
+        && std::all_of (diffusers.begin(), diffusers.end(), [] (const AllPassDelay& d) { return d.isQuiet(); })
+        && highPass.isQuiet() && lowPass.isQuiet() && limiter.isQuiet();
+}
+
 void PowerReverb::processLines (juce::AudioBuffer<float>& buffer) noexcept
 {
     if (lineBuffer.empty() || buffer.getNumChannels() == 0)
@@ -239,6 +255,7 @@ void PowerReverb::processLines (juce::AudioBuffer<float>& buffer) noexcept
         gather (taps, n);
         runLines (bank, taps, feed, left + start, right != nullptr ? right + start : nullptr, n);
         scatter (feed, n);
+        quietSamples = countQuietSamples (quietSamples, largestMagnitude (feed, n), n);
 
         writePosition = (writePosition + n) & (lineLength - 1);
         start += n;
@@ -263,6 +280,17 @@ void PowerReverb::gather (ChunkMatrix& taps, int numSamples) const noexcept
         for (int j = direct; j < count; ++j)
             taps[(size_t) j][k] = line[j - direct];
     }
+}
+
+float PowerReverb::largestMagnitude (const ChunkMatrix& rows, int numRows) noexcept
+{
+    LaneArray largest {};
+
+    for (size_t i = 0; i < (size_t) numRows; ++i)
+        for (size_t k = 0; k < (size_t) numLines; ++k)
+            largest[k] = std::max (largest[k], std::abs (rows[i][k]));
+
+    return *std::max_element (largest.begin(), largest.end());
 }
 
 void PowerReverb::scatter (const ChunkMatrix& feed, int numSamples) noexcept

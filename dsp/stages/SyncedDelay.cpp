@@ -1,6 +1,7 @@
 #include "dsp/stages/SyncedDelay.h"
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -143,6 +144,7 @@ void SyncedDelay::reset() noexcept
     for (auto& line : lines)
         line.clear();
 
+    quietSamples = std::numeric_limits<int>::max();
     feedbackFilter.clearHistory();
     outputLowPass.clearHistory();
 }
@@ -158,6 +160,7 @@ void SyncedDelay::prepareInternal (const juce::dsp::ProcessSpec& spec)
         line.setMaximumDelayInSamples (capacity);
 
     prepared = true;
+    quietSamples = std::numeric_limits<int>::max();
     feedbackFilter.prepare (stereo);
 
     // After every prepare the times glide up from 0 ms.
@@ -187,9 +190,58 @@ bool SyncedDelay::isSteady() const noexcept
             return false;
     }
 
+    return ! ramps();
+}
+
+bool SyncedDelay::ramps() const noexcept
+{
     // A feed resting at 0 would switch the routing on the next sample.
-    return ! (feedGain.isSmoothing() || feedback.isSmoothing() || widthSmoother.isSmoothing())
-        && ! juce::approximatelyEqual (feedGain.getTargetValue(), 0.0f);
+    return feedGain.isSmoothing() || feedback.isSmoothing() || widthSmoother.isSmoothing()
+        || juce::approximatelyEqual (feedGain.getTargetValue(), 0.0f);
+}
+
+bool SyncedDelay::isQuiet() const noexcept
+{
+    return restsOffOnBoth()
+        || (levelRests() && ! ramps() && quietSamples > getCapacity()
+            && feedbackFilter.isQuiet() && outputLowPass.isQuiet());
+}
+
+bool SyncedDelay::glideStep() noexcept
+{
+    // Once the glide has settled the delay stays put: the line's
+    // fractional coefficients need no new division per sample.
+    const auto samplesPerMs = getSampleRate() * 0.001;
+    const auto longest = (double) getCapacity();
+    auto moved = false;
+
+    for (size_t side = 0; side < glidedTimes.size(); ++side)
+    {
+        const auto before = glidedTimes[side];
+        glidedTimes[side] += ((double) delayTimes[side] - glidedTimes[side]) * glideCoefficient;
+        moved = moved || glidedTimes[side] != before;
+        const auto delay = (float) juce::jlimit (0.0, longest, glidedTimes[side] * samplesPerMs);
+
+        if (delay != lineDelays[side])
+        {
+            lines[side].setDelay (delay);
+            lineDelays[side] = delay;
+        }
+    }
+
+    return moved;
+}
+
+void SyncedDelay::advanceAtRest (int numSamples) noexcept
+{
+    // Off, the delay is not processed and its glide waits; settled, the
+    // glide stays where it is.
+    if (restsOffOnBoth())
+        return;
+
+    for (int i = 0; i < numSamples && prepared; ++i)
+        if (! glideStep())
+            break;
 }
 
 template <int routingToRun>
@@ -201,6 +253,7 @@ void SyncedDelay::processSteady (float* leftSamples, float* rightSamples, int nu
     const auto w = widthSmoother.getTargetValue();
     auto& lineL = lines[left];
     auto& lineR = lines[right];
+    auto written = 0.0f;
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -214,38 +267,27 @@ void SyncedDelay::processSteady (float* leftSamples, float* rightSamples, int nu
         else if constexpr (routingToRun == cross)    { inLeft = xL + fb * dR;      inRight = xR + fb * dL; }
         else                                         { inLeft = xL + fb * dL;      inRight = xR + fb * dR; }
 
-        lineL.push (processSampleMixedInline (feedbackFilter, inLeft, 0));
-        lineR.push (processSampleMixedInline (feedbackFilter, inRight, 1));
+        const auto pushLeft = processSampleMixedInline (feedbackFilter, inLeft, 0);
+        const auto pushRight = processSampleMixedInline (feedbackFilter, inRight, 1);
+        lineL.push (pushLeft);
+        lineR.push (pushRight);
+        written = juce::jmax (written, std::abs (pushLeft), std::abs (pushRight));
 
         leftSamples[i] = w * dL + (1.0f - w) * dR;
         rightSamples[i] = w * dR + (1.0f - w) * dL;
     }
+
+    quietSamples = countQuietSamples (quietSamples, written, numSamples);
 }
 
 void SyncedDelay::processGliding (float* leftSamples, float* rightSamples, int numSamples) noexcept
 {
-    const auto samplesPerMs = getSampleRate() * 0.001;
-    const auto longest = (double) getCapacity();
+    auto written = 0.0f;
 
     for (int i = 0; i < numSamples; ++i)
     {
         const auto g = feedGain.getNextValue();
-
-        for (size_t side = 0; side < glidedTimes.size(); ++side)
-            glidedTimes[side] += ((double) delayTimes[side] - glidedTimes[side]) * glideCoefficient;
-
-        for (size_t side = 0; side < glidedTimes.size(); ++side)
-        {
-            // Once the glide has settled the delay stays put: the line's
-            // fractional coefficients need no new division per sample.
-            const auto delay = (float) juce::jlimit (0.0, longest, glidedTimes[side] * samplesPerMs);
-
-            if (delay != lineDelays[side])
-            {
-                lines[side].setDelay (delay);
-                lineDelays[side] = delay;
-            }
-        }
+        glideStep();
 
         const auto dL = lines[left].pop();
         const auto dR = lines[right].pop();
@@ -262,8 +304,11 @@ void SyncedDelay::processGliding (float* leftSamples, float* rightSamples, int n
             default:       inLeft = xL + fb * dL;      inRight = xR + fb * dR; break;
         }
 
-        lines[left].push (processSampleMixedInline (feedbackFilter, inLeft, 0) * g);
-        lines[right].push (processSampleMixedInline (feedbackFilter, inRight, 1) * g);
+        const auto pushLeft = processSampleMixedInline (feedbackFilter, inLeft, 0) * g;
+        const auto pushRight = processSampleMixedInline (feedbackFilter, inRight, 1) * g;
+        lines[left].push (pushLeft);
+        lines[right].push (pushRight);
+        written = juce::jmax (written, std::abs (pushLeft), std::abs (pushRight));
 
         // The feed has faded out: switch the routing and fade back in.
         if (juce::approximatelyEqual (feedGain.getTargetValue(), 0.0f) && ! feedGain.isSmoothing())
@@ -276,6 +321,8 @@ void SyncedDelay::processGliding (float* leftSamples, float* rightSamples, int n
         leftSamples[i] = w * dL + (1.0f - w) * dR;
         rightSamples[i] = w * dR + (1.0f - w) * dL;
     }
+
+    quietSamples = countQuietSamples (quietSamples, written, numSamples);
 }
 
 void SyncedDelay::processInternal (juce::AudioBuffer<float>& buffer) noexcept

@@ -119,6 +119,20 @@ void WashProcessor::processInternal (juce::AudioBuffer<float>& buffer) noexcept
     }
 }
 
+bool WashProcessor::isQuiet() const noexcept
+{
+    if (restsOffOnBoth())
+        return true;
+
+    // A reverb that has faded out is skipped (and cleared on the next block), whatever it holds.
+    const auto reverbRuns = reverbActive || reverbLevel.getProcessor().isSmoothing();
+
+    return levelRests() && delay.isQuiet() && lowShelf.isQuiet() && highShelf.isQuiet()
+        && ! delayLevel.getProcessor().isSmoothing() && delayLevel.levelRests()
+        && ! reverbLevel.getProcessor().isSmoothing() && reverbLevel.levelRests()
+        && (! reverbRuns || reverb.isQuiet());
+}
+
 void WashProcessor::setCall (float percent) noexcept
 {
     if (! std::isfinite (percent))
