@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Times the plug-in's LV2 against the peer chain of free LV2 plug-ins in one
 # run: CPU seconds per 60 s of stereo 48 kHz audio at blocks 64 and 256 and
-# the ratio ours/peers, then what a silent tail after a burst costs against
-# signal, with the host flushing denormals and without.
+# the ratio ours/peers, the same on 60 s of digital silence and on a 2 s
+# burst followed by 58 s of silence, then what that burst and silence costs
+# against signal, with the host flushing denormals and without.
 #   bench/chain-vs-peers.sh [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,18 +22,27 @@ lv2dir=$build/TulmoBrakon_artefacts/Release/LV2
 uri=https://denortarno.example/plugins/tulmo-brakon
 
 export BENCH_WORK=${BENCH_WORK:-/tmp/peer-bench}
+work=$BENCH_WORK
 declare -A ours peer
-for block in 256 64; do
-    out=$("$peers/peer-chain.sh" -b "$block" -r "$runs" -p "$lv2dir" -u "$uri")
+against_peers() { # name block [peer-chain.sh flags] -> ours[name], peer[name]
+    local name=$1 block=$2 out
+    shift 2
+    out=$("$peers/peer-chain.sh" -b "$block" -r "$runs" -p "$lv2dir" -u "$uri" "$@")
     echo "$out"
-    ours[$block]=$(sed -n 's/^ours=\([0-9.]*\).*/\1/p' <<<"$out")
-    peer[$block]=$(sed -n 's/^peers_total=\([0-9.]*\).*/\1/p' <<<"$out")
+    ours[$name]=$(sed -n 's/^ours=\([0-9.]*\).*/\1/p' <<<"$out")
+    peer[$name]=$(sed -n 's/^peers_total=\([0-9.]*\).*/\1/p' <<<"$out")
+}
+for block in 256 64; do
+    against_peers "block $block" "$block"
 done
 
-# A burst of the same noise, then silence: reverb and echo tails decay into
-# the range where denormals would cost most.
-work=$BENCH_WORK
+# Digital silence, and a burst of the same noise followed by silence (the
+# reverb and echo tails ring out, then the chain may rest).
+sox -n -r 48000 -c 2 -b 24 "$work/silence.wav" trim 0 60
 sox "$work/in.wav" "$work/burst.wav" trim 0 2 pad 0 58
+against_peers "silence" 256 -i "$work/silence.wav"
+against_peers "burst" 256 -i "$work/burst.wav"
+
 export LV2_PATH="$lv2dir:${LV2_PATH:-/usr/lib/lv2}"
 cpu() { # wav [lv2cpu flags] -> CPU seconds of one run
     local wav=$1; shift
@@ -51,11 +61,11 @@ done
 
 echo
 echo "CPU seconds per 60 s of stereo 48 kHz audio (median of $runs)"
-for block in 256 64; do
-    awk -v b="$block" -v o="${ours[$block]}" -v p="${peer[$block]}" \
-        'BEGIN { printf "block %3d: ours %.3f  peers %.3f  ours/peers %.3f\n", b, o, p, o / p }'
+for name in "block 256" "block 64" "silence" "burst"; do
+    awk -v n="$name" -v o="${ours[$name]}" -v p="${peer[$name]}" \
+        'BEGIN { printf "%-10s ours %.3f  peers %.3f  ours/peers %.3f\n", n ":", o, p, o / p }'
 done
-awk -v a="${ours[64]}" -v b="${ours[256]}" 'BEGIN { printf "ours block 64 / block 256: %.3f\n", a / b }'
+awk -v a="${ours[block 64]}" -v b="${ours[block 256]}" 'BEGIN { printf "ours block 64 / block 256: %.3f\n", a / b }'
 for mode in ftz noftz; do
     awk -v m="$mode" -v s="${signal[$mode]}" -v t="${tail[$mode]}" -v r="${ratio[$mode]}" \
         'BEGIN { printf "silent tail (%s): burst+silence %.3f  signal %.3f  tail/signal %.3f (median of pairs)\n", m, t, s, r }'

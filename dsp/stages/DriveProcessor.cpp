@@ -58,10 +58,18 @@ void DriveProcessor::prepareInternal (const juce::dsp::ProcessSpec& spec)
 
 bool DriveProcessor::isQuiet() const noexcept
 {
+    if (restsOffOnBoth())
+        return true;
+
+    if (! (levelRests() && presence.isQuiet()))
+        return false;
+
     // Silence squashes nothing: the follower is fed -1.
-    return restsOffOnBoth()
-        || (levelRests() && ! driveGains[0].isSmoothing() && ! driveGains[1].isSmoothing() && presence.isQuiet()
-            && squashFollower.holdsAt (-1.0f, 0) && (channelsInUse < 2 || squashFollower.holdsAt (-1.0f, 1)));
+    for (int c = 0; c < channelsInUse; ++c)
+        if (driveGains[(size_t) c].isSmoothing() || ! squashFollower.holdsAt (-1.0f, c))
+            return false;
+
+    return true;
 }
 
 void DriveProcessor::processInternal (juce::AudioBuffer<float>& buffer) noexcept
