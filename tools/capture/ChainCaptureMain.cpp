@@ -11,12 +11,15 @@
 // at its defaults (48 kHz stereo) on eight seconds of noise, long enough
 // for the echo's time glide to settle after prepare, and then on SECONDS
 // of noise or of silence, the latter inside playMeasured alone, for
-// instruction counts: valgrind --tool=callgrind --toggle-collect=playMeasured.
+// instruction counts (valgrind --tool=callgrind --toggle-collect=playMeasured)
+// and block times.
 
 #include "dsp/chain/Effect.h"
 #include "support/ChainSettings.h"
 #include "support/TestSignals.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
@@ -222,21 +225,29 @@ int compare (const juce::File& folder, double tolerance)
     std::cout << "largest difference: " << largest << " (tolerance " << tolerance << ")\n";
     return failed ? 1 : 0;
 }
-void playThrough (Effect& effect, juce::AudioBuffer<float>& block, const juce::AudioBuffer<float>& input)
+/** Plays the input through in blocks; returns each block's time in ns. */
+std::vector<double> playThrough (Effect& effect, juce::AudioBuffer<float>& block, const juce::AudioBuffer<float>& input)
 {
+    std::vector<double> times;
+    times.reserve ((size_t) (input.getNumSamples() / block.getNumSamples()));
+
     for (int start = 0; start + block.getNumSamples() <= input.getNumSamples(); start += block.getNumSamples())
     {
         for (int ch = 0; ch < 2; ++ch)
             block.copyFrom (ch, 0, input, ch, start, block.getNumSamples());
 
+        const auto begin = std::chrono::steady_clock::now();
         effect.process (block.getArrayOfWritePointers(), 2, block.getNumSamples());
+        times.push_back ((double) std::chrono::duration_cast<std::chrono::nanoseconds> (std::chrono::steady_clock::now() - begin).count());
     }
+
+    return times;
 }
 
 /** The measured part of play; kept out of line so a profiler can count it alone. */
-__attribute__ ((noinline)) void playMeasured (Effect& effect, juce::AudioBuffer<float>& block, const juce::AudioBuffer<float>& input)
+__attribute__ ((noinline)) std::vector<double> playMeasured (Effect& effect, juce::AudioBuffer<float>& block, const juce::AudioBuffer<float>& input)
 {
-    playThrough (effect, block, input);
+    return playThrough (effect, block, input);
 }
 
 int play (bool silence, double seconds, int blockSize)
@@ -266,7 +277,14 @@ int play (bool silence, double seconds, int blockSize)
     const juce::ScopedNoDenormals noDenormals;
 
     playThrough (effect, block, warmUp);
-    playMeasured (effect, block, input);
+    auto times = playMeasured (effect, block, input);
+
+    // On a shared machine other work only ever adds time: the fastest tenth
+    // of the blocks is what the chain itself costs.
+    std::sort (times.begin(), times.end());
+    const auto perSample = [&] (double share) { return times[(size_t) (share * (double) (times.size() - 1))] / blockSize; };
+    std::cout << "ns per stereo sample: fastest " << perSample (0.0) << ", 10th percentile " << perSample (0.1)
+              << ", median " << perSample (0.5) << "\n";
     return 0;
 }
 } // namespace
