@@ -43,10 +43,13 @@ void AllPassDelay::processInternal (juce::AudioBuffer<float>& buffer) noexcept
     if (length == 0)
         return;
 
+    // Signal in: the lines are not going quiet, nothing to measure.
+    const auto measure = isBelowLineFloor (buffer);
+
     // A delay set beyond the line (or before prepare sized it) reads the
     // oldest sample instead of outside the buffer.
     const auto d = juce::jmin (delay, length - 1);
-    auto written = 0.0f;
+    auto written = measure ? 0.0f : lineFloor;
 
     for (int c = 0; c < channels; ++c)
     {
@@ -54,21 +57,30 @@ void AllPassDelay::processInternal (juce::AudioBuffer<float>& buffer) noexcept
         auto* samples = buffer.getWritePointer (c);
         auto w = writePositions[(size_t) c];
 
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
+        // In runs where neither the read nor the write position wraps, the
+        // loop has no branch and the compiler vectorises it.
+        for (int i = 0; i < buffer.getNumSamples();)
         {
-            auto r = w - d;
+            const auto r = w >= d ? w - d : w - d + length;
+            const auto run = juce::jmin (buffer.getNumSamples() - i, length - w, length - r);
+            const auto* in = line + r;
+            auto* out = line + w;
+            auto* x = samples + i;
 
-            if (r < 0)
-                r += length;
+            for (int j = 0; j < run; ++j)
+            {
+                const auto b = in[j];
+                const auto v = g * b + x[j];
+                out[j] = v;
+                x[j] = b - g * v;
+            }
 
-            const auto b = line[r];
-            const auto v = g * b + samples[i];
-            line[w] = v;
-            written = juce::jmax (written, std::abs (v));
-            samples[i] = b - g * v;
+            if (measure)
+                for (int j = 0; j < run; ++j)
+                    written = juce::jmax (written, std::abs (out[j]));
 
-            if (++w == length)
-                w = 0;
+            i += run;
+            w = w + run == length ? 0 : w + run;
         }
 
         writePositions[(size_t) c] = w;

@@ -90,6 +90,22 @@ public:
         return quietSoFar > std::numeric_limits<int>::max() - numSamples ? std::numeric_limits<int>::max() : quietSoFar + numSamples;
     }
 
+    /** Whether every sample of the block is below lineFloor: only then can a
+        memory it feeds be on its way to quiet, so only then is what is
+        written worth measuring. */
+    static bool isBelowLineFloor (const juce::AudioBuffer<float>& block) noexcept
+    {
+        for (int ch = 0; ch < block.getNumChannels(); ++ch)
+        {
+            const auto range = juce::FloatVectorOperations::findMinAndMax (block.getReadPointer (ch), block.getNumSamples());
+
+            if (! (range.getStart() > -lineFloor && range.getEnd() < lineFloor))
+                return false;
+        }
+
+        return true;
+    }
+
     /** processSampleMixed for a stage whose only per-sample hook is its wet
         path, offered as a public non-virtual filterSample: while the level
         rests, that path (or nothing) runs inline, without a virtual call. */

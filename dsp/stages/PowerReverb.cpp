@@ -209,10 +209,12 @@ void PowerReverb::processInternal (juce::AudioBuffer<float>& buffer) noexcept
     const auto numChannels = buffer.getNumChannels();
     const auto numSamples = buffer.getNumSamples();
 
+    const auto measure = isBelowLineFloor (buffer);
+
     for (auto& d : diffusers)
         d.process (channels, numChannels, numSamples);
 
-    processLines (buffer);
+    processLines (buffer, measure);
 
     highPass.process (channels, numChannels, numSamples);
     lowPass.process (channels, numChannels, numSamples);
@@ -234,7 +236,7 @@ bool PowerReverb::isQuiet() const noexcept
         && highPass.isQuiet() && lowPass.isQuiet() && limiter.isQuiet();
 }
 
-void PowerReverb::processLines (juce::AudioBuffer<float>& buffer) noexcept
+void PowerReverb::processLines (juce::AudioBuffer<float>& buffer, bool measure) noexcept
 {
     if (lineBuffer.empty() || buffer.getNumChannels() == 0)
         return;
@@ -255,7 +257,8 @@ void PowerReverb::processLines (juce::AudioBuffer<float>& buffer) noexcept
         gather (taps, n);
         runLines (bank, taps, feed, left + start, right != nullptr ? right + start : nullptr, n);
         scatter (feed, n);
-        quietSamples = countQuietSamples (quietSamples, largestMagnitude (feed, n), n);
+        // Signal in: the lines are not going quiet, nothing to measure.
+        quietSamples = countQuietSamples (quietSamples, measure ? largestMagnitude (feed, n) : lineFloor, n);
 
         writePosition = (writePosition + n) & (lineLength - 1);
         start += n;

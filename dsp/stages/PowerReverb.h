@@ -78,7 +78,7 @@ private:
 
     void designDampingShelf (size_t line, double gainDb) noexcept;
     int maximumLineDelay() const noexcept;
-    void processLines (juce::AudioBuffer<float>& buffer) noexcept;
+    void processLines (juce::AudioBuffer<float>& buffer, bool measure) noexcept;
     void gather (ChunkMatrix& taps, int numSamples) const noexcept;
     void scatter (const ChunkMatrix& feed, int numSamples) noexcept;
     static float largestMagnitude (const ChunkMatrix& rows, int numRows) noexcept;

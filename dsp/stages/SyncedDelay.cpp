@@ -244,37 +244,76 @@ void SyncedDelay::advanceAtRest (int numSamples) noexcept
             break;
 }
 
-template <int routingToRun>
+template <bool measure>
+void SyncedDelay::processSteady (float* leftSamples, float* rightSamples, int numSamples) noexcept
+{
+    if (routing == pingPong)
+        processSteady<pingPong, measure> (leftSamples, rightSamples, numSamples);
+    else if (routing == cross)
+        processSteady<cross, measure> (leftSamples, rightSamples, numSamples);
+    else
+        processSteady<separate, measure> (leftSamples, rightSamples, numSamples);
+}
+
+template <int routingToRun, bool measure>
 void SyncedDelay::processSteady (float* leftSamples, float* rightSamples, int numSamples) noexcept
 {
     // Nothing glides or ramps: the same arithmetic as the general loop with
-    // its constants taken out (the feed's gain of 1 changes no sample).
+    // its constants taken out (the feed's gain of 1 changes no sample), run
+    // in chunks no longer than the shorter delay. Within a chunk nothing
+    // popped was pushed in it, so each step runs over the whole chunk (the
+    // feeds and outputs vectorised), and every line and filter channel sees
+    // its own steps in the same order as sample by sample.
     const auto fb = feedback.getTargetValue();
     const auto w = widthSmoother.getTargetValue();
     auto& lineL = lines[left];
     auto& lineR = lines[right];
-    auto written = 0.0f;
+    const auto chunk = juce::jlimit (1, maxChunk, juce::jmin (lineL.getWholeDelay(), lineR.getWholeDelay()));
+    // Signal in: the lines are not going quiet, nothing to measure.
+    auto written = measure ? 0.0f : lineFloor;
+    std::array<float, maxChunk> dL, dR, inLeft, inRight;
 
-    for (int i = 0; i < numSamples; ++i)
+    for (int start = 0; start < numSamples; start += chunk)
     {
-        const auto dL = lineL.pop();
-        const auto dR = lineR.pop();
-        const auto xL = leftSamples[i];
-        const auto xR = rightSamples[i];
-        float inLeft, inRight;
+        const auto n = juce::jmin (chunk, numSamples - start);
+        auto* xL = leftSamples + start;
+        auto* xR = rightSamples + start;
 
-        if constexpr (routingToRun == pingPong)      { inLeft = xL + xR + fb * dR; inRight = dL; }
-        else if constexpr (routingToRun == cross)    { inLeft = xL + fb * dR;      inRight = xR + fb * dL; }
-        else                                         { inLeft = xL + fb * dL;      inRight = xR + fb * dR; }
+        for (int j = 0; j < n; ++j)
+            dL[(size_t) j] = lineL.pop();
 
-        const auto pushLeft = processSampleMixedInline (feedbackFilter, inLeft, 0);
-        const auto pushRight = processSampleMixedInline (feedbackFilter, inRight, 1);
-        lineL.push (pushLeft);
-        lineR.push (pushRight);
-        written = juce::jmax (written, std::abs (pushLeft), std::abs (pushRight));
+        for (int j = 0; j < n; ++j)
+            dR[(size_t) j] = lineR.pop();
 
-        leftSamples[i] = w * dL + (1.0f - w) * dR;
-        rightSamples[i] = w * dR + (1.0f - w) * dL;
+        for (size_t j = 0; j < (size_t) n; ++j)
+        {
+            if constexpr (routingToRun == pingPong)      { inLeft[j] = xL[j] + xR[j] + fb * dR[j]; inRight[j] = dL[j]; }
+            else if constexpr (routingToRun == cross)    { inLeft[j] = xL[j] + fb * dR[j];         inRight[j] = xR[j] + fb * dL[j]; }
+            else                                         { inLeft[j] = xL[j] + fb * dL[j];         inRight[j] = xR[j] + fb * dR[j]; }
+        }
+
+        for (size_t j = 0; j < (size_t) n; ++j)
+            inLeft[j] = processSampleMixedInline (feedbackFilter, inLeft[j], 0);
+
+        for (size_t j = 0; j < (size_t) n; ++j)
+            inRight[j] = processSampleMixedInline (feedbackFilter, inRight[j], 1);
+
+        for (size_t j = 0; j < (size_t) n; ++j)
+            lineL.push (inLeft[j]);
+
+        for (size_t j = 0; j < (size_t) n; ++j)
+            lineR.push (inRight[j]);
+
+        if constexpr (measure)
+            for (size_t j = 0; j < (size_t) n; ++j)
+                written = juce::jmax (written, std::abs (inLeft[j]), std::abs (inRight[j]));
+
+        // A mono block has one channel for both: its sample ends as the right one, as in the general loop.
+        for (size_t j = 0; j < (size_t) n; ++j)
+        {
+            xL[j] = w * dL[j] + (1.0f - w) * dR[j];
+            xR[j] = w * dR[j] + (1.0f - w) * dL[j];
+        }
     }
 
     quietSamples = countQuietSamples (quietSamples, written, numSamples);
@@ -338,12 +377,10 @@ void SyncedDelay::processInternal (juce::AudioBuffer<float>& buffer) noexcept
 
         if (! isSteady())
             processGliding (leftSamples, rightSamples, numSamples);
-        else if (routing == pingPong)
-            processSteady<pingPong> (leftSamples, rightSamples, numSamples);
-        else if (routing == cross)
-            processSteady<cross> (leftSamples, rightSamples, numSamples);
+        else if (isBelowLineFloor (buffer))
+            processSteady<true> (leftSamples, rightSamples, numSamples);
         else
-            processSteady<separate> (leftSamples, rightSamples, numSamples);
+            processSteady<false> (leftSamples, rightSamples, numSamples);
     }
 
     outputLowPass.process (buffer.getArrayOfWritePointers(), numChannels, numSamples);

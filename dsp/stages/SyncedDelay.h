@@ -77,7 +77,9 @@ private:
     /** Whether the times have settled and no level ramps, so a block can run
         the loop without glides and ramps. */
     bool isSteady() const noexcept;
-    template <int routingToRun>
+    template <bool measure>
+    void processSteady (float* leftSamples, float* rightSamples, int numSamples) noexcept;
+    template <int routingToRun, bool measure>
     void processSteady (float* leftSamples, float* rightSamples, int numSamples) noexcept;
     void processGliding (float* leftSamples, float* rightSamples, int numSamples) noexcept;
     bool glideStep() noexcept;
@@ -85,6 +87,7 @@ private:
     int requiredCapacity() const noexcept;
     void ensureCapacity();
 
+    static constexpr int maxChunk = 64;
     std::array<ThiranDelayLine, 2> lines;
     HighOrderFilter feedbackFilter;
     BiquadFilter outputLowPass;
