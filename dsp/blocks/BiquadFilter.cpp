@@ -239,6 +239,7 @@ namespace
 {
 // Two doubles in one register: the left and right channels run as one recursion.
 using DoublePair = double __attribute__ ((vector_size (16)));
+using FloatPair = float __attribute__ ((vector_size (8)));
 
 /** The recursion on one value type: a channel (double) or both (DoublePair). */
 template <typename Value>
@@ -259,42 +260,129 @@ struct Recursion
         return y;
     }
 };
+/** A recursion with the coefficients in every lane. */
+template <typename Value>
+Recursion<Value> recursionFor (double b0, double b1, double b2, double a1, double a2, Value x1, Value x2, Value y1, Value y2) noexcept
+{
+    return { b0 + Value {}, b1 + Value {}, b2 + Value {}, a1 + Value {}, a2 + Value {}, x1, x2, y1, y2 };
+}
 } // namespace
+
+template <size_t numFilters>
+void BiquadFilter::filterTogether (BiquadFilter* const* filters, float* const* channels, int numChannels, int numSamples) noexcept
+{
+    // Each output is rounded to float before the next filter takes it, as
+    // when the filters run one after another through the block.
+    if (numChannels >= 2)
+    {
+        std::array<Recursion<DoublePair>, numFilters> f;
+
+        for (size_t k = 0; k < numFilters; ++k)
+        {
+            const auto& c = filters[k]->coeffs;
+            const auto& [l, r] = filters[k]->history;
+            f[k] = recursionFor (c.b0, c.b1, c.b2, c.a1, c.a2, DoublePair { l.x1, r.x1 }, DoublePair { l.x2, r.x2 },
+                                 DoublePair { l.y1, r.y1 }, DoublePair { l.y2, r.y2 });
+        }
+
+        auto* left = channels[0];
+        auto* right = channels[1];
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            auto samples = FloatPair { left[i], right[i] };
+
+            for (auto& stage : f)
+                samples = __builtin_convertvector (stage.next (__builtin_convertvector (samples, DoublePair)), FloatPair);
+
+            left[i] = samples[0];
+            right[i] = samples[1];
+        }
+
+        for (size_t k = 0; k < numFilters; ++k)
+        {
+            auto& [l, r] = filters[k]->history;
+            l = { f[k].x1[0], f[k].x2[0], f[k].y1[0], f[k].y2[0] };
+            r = { f[k].x1[1], f[k].x2[1], f[k].y1[1], f[k].y2[1] };
+        }
+    }
+    else if (numChannels == 1)
+    {
+        std::array<Recursion<double>, numFilters> f;
+
+        for (size_t k = 0; k < numFilters; ++k)
+        {
+            const auto& c = filters[k]->coeffs;
+            const auto& h = filters[k]->history[0];
+            f[k] = recursionFor (c.b0, c.b1, c.b2, c.a1, c.a2, h.x1, h.x2, h.y1, h.y2);
+        }
+
+        auto* samples = channels[0];
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            auto sample = samples[i];
+
+            for (auto& stage : f)
+                sample = (float) stage.next ((double) sample);
+
+            samples[i] = sample;
+        }
+
+        for (size_t k = 0; k < numFilters; ++k)
+            filters[k]->history[0] = { f[k].x1, f[k].x2, f[k].y1, f[k].y2 };
+    }
+}
+
+void BiquadFilter::processInSeries (BiquadFilter* const* filters, size_t count, float* const* channels, int numChannels, int numSamples) noexcept
+{
+    constexpr size_t mostTogether = 3;
+    std::array<BiquadFilter*, mostTogether> group {};
+    size_t grouped = 0;
+
+    const auto flush = [&] {
+        switch (grouped)
+        {
+            case 1:  group[0]->process (channels, numChannels, numSamples); break;
+            case 2:  filterTogether<2> (group.data(), channels, numChannels, numSamples); break;
+            case 3:  filterTogether<3> (group.data(), channels, numChannels, numSamples); break;
+            default: break;
+        }
+
+        grouped = 0;
+    };
+
+    for (size_t k = 0; k < count; ++k)
+    {
+        auto* filter = filters[k];
+
+        // Off, a filter's process only passes the block (it has no dry path of its own).
+        if (filter == nullptr || filter->runsOff())
+            continue;
+
+        // Together only within one slice of the prepared size, as process would run it.
+        if (filter->runsFullyWet() && numSamples <= filter->getPreparedBlockSize() && numChannels <= 2)
+        {
+            // As process does for a stage running fully wet.
+            filter->copyFirstLevel();
+            group[grouped++] = filter;
+
+            if (grouped == mostTogether)
+                flush();
+
+            continue;
+        }
+
+        flush();
+        filter->process (channels, numChannels, numSamples);
+    }
+
+    flush();
+}
 
 void BiquadFilter::processInternal (juce::AudioBuffer<float>& buffer) noexcept
 {
     jassert (buffer.getNumChannels() <= (int) history.size());
-    const auto numSamples = buffer.getNumSamples();
-    auto& c = coeffs;
-
-    if (buffer.getNumChannels() >= 2)
-    {
-        auto* left = buffer.getWritePointer (0);
-        auto* right = buffer.getWritePointer (1);
-        const auto pair = [] (double l, double r) { return DoublePair { l, r }; };
-        auto& [l, r] = history;
-        Recursion<DoublePair> f { pair (c.b0, c.b0), pair (c.b1, c.b1), pair (c.b2, c.b2), pair (c.a1, c.a1), pair (c.a2, c.a2),
-                                  pair (l.x1, r.x1), pair (l.x2, r.x2), pair (l.y1, r.y1), pair (l.y2, r.y2) };
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const auto y = f.next (pair ((double) left[i], (double) right[i]));
-            left[i] = (float) y[0];
-            right[i] = (float) y[1];
-        }
-
-        l = { f.x1[0], f.x2[0], f.y1[0], f.y2[0] };
-        r = { f.x1[1], f.x2[1], f.y1[1], f.y2[1] };
-    }
-    else if (buffer.getNumChannels() == 1)
-    {
-        auto* samples = buffer.getWritePointer (0);
-        auto& h = history[0];
-        Recursion<double> f { c.b0, c.b1, c.b2, c.a1, c.a2, h.x1, h.x2, h.y1, h.y2 };
-
-        for (int i = 0; i < numSamples; ++i)
-            samples[i] = (float) f.next ((double) samples[i]);
-
-        h = { f.x1, f.x2, f.y1, f.y2 };
-    }
+    BiquadFilter* self[] { this };
+    filterTogether<1> (self, buffer.getArrayOfWritePointers(), buffer.getNumChannels(), buffer.getNumSamples());
 }

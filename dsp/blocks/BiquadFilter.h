@@ -57,6 +57,12 @@ public:
         that has rung out (below historyFloor), so silence in gives silence out. */
     bool isQuiet() const noexcept;
 
+    /** Runs filters one after another on a block, as their own process calls
+        would, but filters running fully wet go through the block together,
+        up to three at a time, so their recursions overlap instead of each
+        waiting for its own. Null entries are skipped. */
+    static void processInSeries (BiquadFilter* const* filters, size_t count, float* const* channels, int numChannels, int numSamples) noexcept;
+
     /** Forgets the signal so far, as prepare does; allocates nothing. */
     void clearHistory() noexcept               { history.fill (History()); }
 
@@ -103,6 +109,9 @@ private:
     };
 
     Coefficients design (double designFrequency) const noexcept;
+
+    template <size_t numFilters>
+    static void filterTogether (BiquadFilter* const* filters, float* const* channels, int numChannels, int numSamples) noexcept;
 
     Type type = firstOrderLowPass;
     double frequency = 20.0;

@@ -84,6 +84,29 @@ void HighOrderFilter::beginSampleBlock() noexcept
         --stagesInUse;
 }
 
+void HighOrderFilter::processInSeries (HighOrderFilter& a, HighOrderFilter& b, float* const* channels, int numChannels, int numSamples) noexcept
+{
+    if (! (a.runsFullyWet() && b.runsFullyWet()))
+    {
+        a.process (channels, numChannels, numSamples);
+        b.process (channels, numChannels, numSamples);
+        return;
+    }
+
+    std::array<BiquadFilter*, 2 * maxStages> stages {};
+
+    for (size_t i = 0; i < (size_t) maxStages; ++i)
+    {
+        stages[i] = &a.stages[i];
+        stages[i + maxStages] = &b.stages[i];
+    }
+
+    // As process does for a stage running fully wet.
+    a.copyFirstLevel();
+    b.copyFirstLevel();
+    BiquadFilter::processInSeries (stages.data(), stages.size(), channels, numChannels, numSamples);
+}
+
 void HighOrderFilter::prepareInternal (const juce::dsp::ProcessSpec& spec)
 {
     for (auto& stage : stages)

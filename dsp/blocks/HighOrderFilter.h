@@ -66,6 +66,11 @@ public:
             || (levelRests() && std::all_of (stages.begin(), stages.end(), [] (const BiquadFilter& s) { return s.isQuiet(); }));
     }
 
+    /** a then b on a block, as their own process calls would run them; both
+        running fully wet, their stages go through the block together (see
+        BiquadFilter::processInSeries). */
+    static void processInSeries (HighOrderFilter& a, HighOrderFilter& b, float* const* channels, int numChannels, int numSamples) noexcept;
+
     /** Forgets the signal so far in every stage; allocates nothing. */
     void clearHistory() noexcept
     {

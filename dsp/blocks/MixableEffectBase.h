@@ -66,6 +66,11 @@ public:
     bool restsFullyWet (int channel) const noexcept  { return restsAt (channel, 0.0f); }
     bool restsOff (int channel) const noexcept       { return restsAt (channel, silenceLevelDb); }
 
+    /** Whether the next block runs the dry path alone (off), or the wet path
+        alone without a copy or mix (fully wet). */
+    bool runsOff() const noexcept;
+    bool runsFullyWet() const noexcept;
+
     /** Whether both channels rest off or rest at a level that no ramp is moving. */
     bool restsOffOnBoth() const noexcept  { return restsOff (0) && restsOff (1); }
     bool levelRests() const noexcept      { return ! (levelSmoothers[0].isSmoothing() || levelSmoothers[1].isSmoothing()); }
@@ -121,6 +126,9 @@ public:
         return stage.processSampleMixed (sample, channel);
     }
 
+    /** The longest slice process hands to the hooks: the announced block. */
+    int getPreparedBlockSize() const noexcept  { return dryBuffer.getNumSamples(); }
+
     /** The rate of the last prepare (48 kHz before it). */
     double getSampleRate() const noexcept  { return sampleRate; }
 
@@ -148,6 +156,9 @@ protected:
         process; stages that read a second signal (a key) offset it by this. */
     int getSliceStart() const noexcept     { return sliceStart; }
 
+    /** Gives channel 1 the level of channel 0, as a block running fully wet does. */
+    void copyFirstLevel() noexcept;
+
 private:
     static constexpr int numSmoothers = 2;
     static constexpr float silenceLevelDb = -100.0f;
@@ -161,7 +172,6 @@ private:
 
     void processSlice (float* const* channels, int numChannels, int numSamples) noexcept;
     void updateMixGains (int numSamples) noexcept;
-    void copyFirstLevel() noexcept;
 
     double rampTime = 0.035;
     juce::AudioBuffer<float> dryBuffer;

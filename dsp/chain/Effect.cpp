@@ -417,11 +417,12 @@ void Effect::processInternal (juce::AudioBuffer<float>& buffer) noexcept
     runStage (keyFilter, keyBuffer);
     heatCompressor.setSidechain (&keyBuffer);
 
-    for (auto* stage : std::initializer_list<tarnoaudio::MixableEffectBase*> { &heatCompressor, &limiter, &makeUpGain, &drive,
-                                                                                 &sheenLowCut, &sheenDip, &sheenAir, &sheenTop,
-                                                                                 &girthLowCut, &girthShelf, &girthDip,
-                                                                                 &cupLowCut, &cupPeak, &cupTop, &cupCompensation })
+    for (auto* stage : std::initializer_list<tarnoaudio::MixableEffectBase*> { &heatCompressor, &limiter, &makeUpGain, &drive })
         runStage (*stage, buffer);
+
+    BiquadFilter* toneShapers[] { &sheenLowCut, &sheenDip, &sheenAir, &sheenTop, &girthLowCut, &girthShelf, &girthDip, &cupLowCut, &cupPeak, &cupTop };
+    BiquadFilter::processInSeries (toneShapers, std::size (toneShapers), buffer.getArrayOfWritePointers(), buffer.getNumChannels(), buffer.getNumSamples());
+    runStage (cupCompensation, buffer);
 
     sendBuffer.makeCopyOf (buffer, true);
     runStage (ambience, sendBuffer);

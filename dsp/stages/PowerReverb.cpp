@@ -216,8 +216,7 @@ void PowerReverb::processInternal (juce::AudioBuffer<float>& buffer) noexcept
 
     processLines (buffer, measure);
 
-    highPass.process (channels, numChannels, numSamples);
-    lowPass.process (channels, numChannels, numSamples);
+    HighOrderFilter::processInSeries (highPass, lowPass, channels, numChannels, numSamples);
     limiter.process (channels, numChannels, numSamples);
 }
 

@@ -88,8 +88,11 @@ void WashProcessor::processInternal (juce::AudioBuffer<float>& buffer) noexcept
 
     copyInto (delayCopy, buffer);
 
-    for (auto* stage : std::initializer_list<tarnoaudio::MixableEffectBase*> { &delay, &lowShelf, &highShelf, &delayLevel })
-        stage->process (delayCopy.getArrayOfWritePointers(), numChannels, numSamples);
+    auto* const* delayed = delayCopy.getArrayOfWritePointers();
+    delay.process (delayed, numChannels, numSamples);
+    BiquadFilter* shelves[] { &lowShelf, &highShelf };
+    BiquadFilter::processInSeries (shelves, std::size (shelves), delayed, numChannels, numSamples);
+    delayLevel.process (delayed, numChannels, numSamples);
 
     // At the "Amb Wash" minimum the reverb's level glides to 0; once it has
     // arrived, the reverb is skipped and costs nothing.
