@@ -76,6 +76,36 @@ void HighOrderFilter::updateStages() noexcept
     }
 }
 
+void HighOrderFilter::filterSamples (float* samples, int numSamples, int channel) noexcept
+{
+    if (restsOff (channel))
+        return;
+
+    // Ramping, the cascade's own level mixes sample by sample.
+    if (! restsFullyWet (channel))
+    {
+        for (int i = 0; i < numSamples; ++i)
+            samples[i] = processSampleMixed (samples[i], channel);
+
+        return;
+    }
+
+    for (size_t s = 0; s < stagesInUse; ++s)
+    {
+        auto& stage = stages[s];
+
+        if (stage.restsOff (channel))
+            continue;
+
+        if (stage.restsFullyWet (channel))
+            for (int i = 0; i < numSamples; ++i)
+                samples[i] = stage.filterSample (samples[i], channel);
+        else
+            for (int i = 0; i < numSamples; ++i)
+                samples[i] = stage.processSampleMixed (samples[i], channel);
+    }
+}
+
 void HighOrderFilter::beginSampleBlock() noexcept
 {
     stagesInUse = maxStages;

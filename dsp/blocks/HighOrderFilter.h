@@ -54,6 +54,11 @@ public:
         return sample;
     }
 
+    /** processSampleMixedInline on each of a run of one channel's samples,
+        stage after stage through the run (each stage's own steps stay in
+        order, so the result is the same). */
+    void filterSamples (float* samples, int numSamples, int channel) noexcept;
+
     /** Call before a block of filterSample calls: the stages after the last
         one that is not resting off are left out until the next change of
         settings (their level cannot move before it). */

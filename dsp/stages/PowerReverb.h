@@ -98,7 +98,8 @@ private:
     std::array<int, numLines> readDelays {};
     int shortestReadDelay = 1;
 
-    // All sixteen lines in one allocation, each a power-of-two ring so one
+    // All sixteen lines in one allocation, position by position (the sixteen
+    // samples written at once lie side by side), a power-of-two ring so one
     // mask wraps every index.
     std::vector<float> lineBuffer;
     int lineLength = 0;

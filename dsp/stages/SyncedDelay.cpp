@@ -292,11 +292,8 @@ void SyncedDelay::processSteady (float* leftSamples, float* rightSamples, int nu
             else                                         { inLeft[j] = xL[j] + fb * dL[j];         inRight[j] = xR[j] + fb * dR[j]; }
         }
 
-        for (size_t j = 0; j < (size_t) n; ++j)
-            inLeft[j] = processSampleMixedInline (feedbackFilter, inLeft[j], 0);
-
-        for (size_t j = 0; j < (size_t) n; ++j)
-            inRight[j] = processSampleMixedInline (feedbackFilter, inRight[j], 1);
+        feedbackFilter.filterSamples (inLeft.data(), n, 0);
+        feedbackFilter.filterSamples (inRight.data(), n, 1);
 
         for (size_t j = 0; j < (size_t) n; ++j)
             lineL.push (inLeft[j]);
