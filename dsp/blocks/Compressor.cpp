@@ -133,6 +133,17 @@ void Compressor::processInternal (juce::AudioBuffer<float>& buffer) noexcept
         gains[(size_t) i] = lastGain;
     }
 
+    // No reduction anywhere and none left to release (a reverb's limiter
+    // most of the time): every gain is 1, the block stays as it is.
+    if (envelopeMode == EnvelopeMode::gain && follower.isAtZero()
+        && std::all_of (gains.begin(), gains.begin() + numSamples, [] (float g) { return g == 0.0f; }))
+    {
+        follower.stepZerosAtZero();
+        envelope = follower;
+        gainReduction.store (0.0f, std::memory_order_relaxed);
+        return;
+    }
+
     // The follower sees the reduction as a positive amount: attack while it grows.
     if (envelopeMode == EnvelopeMode::gain)
         for (int i = 0; i < numSamples; ++i)

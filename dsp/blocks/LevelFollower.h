@@ -2,6 +2,8 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include "dsp/blocks/BranchFree.h"
+
 #include <array>
 
 /** Smooths one control value per channel (channels 0 and 1): each step moves
@@ -38,7 +40,8 @@ public:
     {
         jassert (juce::isPositiveAndBelow (channel, (int) state.size()));
         auto& s = state[channel > 0 ? 1u : 0u];
-        s = s + (input - s) * (input > s ? attackCoefficient : releaseCoefficient);
+        // Rising or falling follows the signal: a select, not a jump.
+        s = s + (input - s) * tarnoaudio::selectBranchFree (input > s, attackCoefficient, releaseCoefficient);
         return s;
     }
 
