@@ -269,10 +269,16 @@ Recursion<Value> recursionFor (double b0, double b1, double b2, double a1, doubl
 } // namespace
 
 template <size_t numFilters>
-void BiquadFilter::filterTogether (BiquadFilter* const* filters, float* const* channels, int numChannels, int numSamples) noexcept
+void BiquadFilter::filterTogether (BiquadFilter* const* filters, float* const* channels, int numChannels, int numSamples,
+                                   float* const* branch) noexcept
 {
     // Each output is rounded to float before the next filter takes it, as
-    // when the filters run one after another through the block.
+    // when the filters run one after another through the block. With a
+    // branch, the first filter's output stays in the channels and the rest
+    // go on in the branch, as on a copy made after the first.
+    const auto split = branch != nullptr ? (size_t) 1 : numFilters;
+    auto* const* out = branch != nullptr ? branch : channels;
+
     if (numChannels >= 2)
     {
         std::array<Recursion<DoublePair>, numFilters> f;
@@ -292,11 +298,19 @@ void BiquadFilter::filterTogether (BiquadFilter* const* filters, float* const* c
         {
             auto samples = FloatPair { left[i], right[i] };
 
-            for (auto& stage : f)
-                samples = __builtin_convertvector (stage.next (__builtin_convertvector (samples, DoublePair)), FloatPair);
+            for (size_t k = 0; k < numFilters; ++k)
+            {
+                samples = __builtin_convertvector (f[k].next (__builtin_convertvector (samples, DoublePair)), FloatPair);
 
-            left[i] = samples[0];
-            right[i] = samples[1];
+                if (k + 1 == split)
+                {
+                    left[i] = samples[0];
+                    right[i] = samples[1];
+                }
+            }
+
+            out[0][i] = samples[0];
+            out[1][i] = samples[1];
         }
 
         for (size_t k = 0; k < numFilters; ++k)
@@ -323,10 +337,15 @@ void BiquadFilter::filterTogether (BiquadFilter* const* filters, float* const* c
         {
             auto sample = samples[i];
 
-            for (auto& stage : f)
-                sample = (float) stage.next ((double) sample);
+            for (size_t k = 0; k < numFilters; ++k)
+            {
+                sample = (float) f[k].next ((double) sample);
 
-            samples[i] = sample;
+                if (k + 1 == split)
+                    samples[i] = sample;
+            }
+
+            out[0][i] = sample;
         }
 
         for (size_t k = 0; k < numFilters; ++k)
@@ -378,6 +397,24 @@ void BiquadFilter::processInSeries (BiquadFilter* const* filters, size_t count, 
     }
 
     flush();
+}
+
+bool BiquadFilter::processWithBranch (BiquadFilter& main, BiquadFilter& branch, float* const* channels, float* const* branchChannels,
+                                      int numChannels, int numSamples) noexcept
+{
+    const auto fits = [&] (const BiquadFilter& f) {
+        return f.runsFullyWet() && numSamples <= f.getPreparedBlockSize() && numChannels <= 2;
+    };
+
+    if (! (fits (main) && fits (branch)))
+        return false;
+
+    // As process does for a stage running fully wet.
+    main.copyFirstLevel();
+    branch.copyFirstLevel();
+    BiquadFilter* both[] { &main, &branch };
+    filterTogether<2> (both, channels, numChannels, numSamples, branchChannels);
+    return true;
 }
 
 void BiquadFilter::processInternal (juce::AudioBuffer<float>& buffer) noexcept

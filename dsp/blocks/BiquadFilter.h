@@ -63,6 +63,13 @@ public:
         waiting for its own. Null entries are skipped. */
     static void processInSeries (BiquadFilter* const* filters, size_t count, float* const* channels, int numChannels, int numSamples) noexcept;
 
+    /** main on the channels, and branch on a copy of main's output in
+        branchChannels, both in one pass, as main's process, a copy and
+        branch's process would give; only when both run fully wet (else
+        false, and nothing is done). */
+    static bool processWithBranch (BiquadFilter& main, BiquadFilter& branch, float* const* channels, float* const* branchChannels,
+                                   int numChannels, int numSamples) noexcept;
+
     /** Forgets the signal so far, as prepare does; allocates nothing. */
     void clearHistory() noexcept               { history.fill (History()); }
 
@@ -111,7 +118,8 @@ private:
     Coefficients design (double designFrequency) const noexcept;
 
     template <size_t numFilters>
-    static void filterTogether (BiquadFilter* const* filters, float* const* channels, int numChannels, int numSamples) noexcept;
+    static void filterTogether (BiquadFilter* const* filters, float* const* channels, int numChannels, int numSamples,
+                                float* const* branch = nullptr) noexcept;
 
     Type type = firstOrderLowPass;
     double frequency = 20.0;

@@ -1,5 +1,7 @@
 #include "dsp/chain/Effect.h"
 
+#include "dsp/blocks/BranchFree.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -262,9 +264,12 @@ juce::NormalisableRange<float> Effect::generateFreqRange (float start, float end
 
 float Effect::softClip (float x) noexcept
 {
-    x = juce::jlimit (-clipperFoldedBack, clipperFoldedBack, x);
+    // Selects rather than jumps (the sign of a sample is anyone's guess), so
+    // the clipper's loop vectorises; the same values as the conditionals.
+    using tarnoaudio::selectBranchFree;
+    x = selectBranchFree (x < -clipperFoldedBack, -clipperFoldedBack, selectBranchFree (clipperFoldedBack < x, clipperFoldedBack, x));
     const auto squared = x * x;
-    const auto curve = x > 0.0f ? 0.10526316f * squared * squared : 0.25f * squared;
+    const auto curve = selectBranchFree (x > 0.0f, 0.10526316f * squared * squared, 0.25f * squared);
     return clipperGain * x / (1.0f + curve);
 }
 
@@ -411,10 +416,18 @@ void Effect::processInternal (juce::AudioBuffer<float>& buffer) noexcept
     wetPathFrozen = false;
     wetPathPending = false;
 
-    runStage (lowCut, buffer);
-
+    // The key is the low-cut voice through its own shelf: both filters in
+    // one pass when they can (the copy then only gives the key its size).
+    auto* const* voice = buffer.getArrayOfWritePointers();
     keyBuffer.makeCopyOf (buffer, true);
-    runStage (keyFilter, keyBuffer);
+
+    if (! BiquadFilter::processWithBranch (lowCut, keyFilter, voice, keyBuffer.getArrayOfWritePointers(),
+                                           buffer.getNumChannels(), buffer.getNumSamples()))
+    {
+        runStage (lowCut, buffer);
+        keyBuffer.makeCopyOf (buffer, true);
+        runStage (keyFilter, keyBuffer);
+    }
     heatCompressor.setSidechain (&keyBuffer);
 
     for (auto* stage : std::initializer_list<tarnoaudio::MixableEffectBase*> { &heatCompressor, &limiter, &makeUpGain, &drive })

@@ -505,3 +505,56 @@ TEST (BiquadFilter, InSeriesMatchesOneAfterAnotherBitForBit)
                     ASSERT_EQ (together.getSample (c, i), apart.getSample (c, i)) << "channel " << c << ", sample " << i;
         }
 }
+
+// A filter and a second one on a copy of its output, in one pass, must give
+// what they give one after the other, bit for bit (the chain's key).
+TEST (BiquadFilter, WithBranchMatchesFilterCopyFilterBitForBit)
+{
+    for (const auto channels : { 1, 2 })
+    {
+        SCOPED_TRACE (channels);
+        BiquadFilter main[2], branch[2];
+
+        for (int k = 0; k < 2; ++k)
+        {
+            main[k].setType (BiquadFilter::secondOrderHighPass);
+            main[k].setFrequency (70.0f);
+            branch[k].setType (BiquadFilter::lowShelf);
+            branch[k].setFrequency (200.0f);
+            branch[k].setGainDecibels (-6.0f);
+
+            for (auto* f : { &main[k], &branch[k] })
+                f->prepare ({ 48000.0, 256, 2 });
+        }
+
+        juce::AudioBuffer<float> voice (channels, 256), key (channels, 256), voiceApart (channels, 256), keyApart (channels, 256);
+        juce::Random random (9);
+
+        for (int block = 0; block < 20; ++block)
+        {
+            for (int c = 0; c < channels; ++c)
+                for (int i = 0; i < 256; ++i)
+                    voice.setSample (c, i, random.nextFloat() - 0.5f);
+
+            voiceApart.makeCopyOf (voice);
+            ASSERT_TRUE (BiquadFilter::processWithBranch (main[0], branch[0], voice.getArrayOfWritePointers(),
+                                                          key.getArrayOfWritePointers(), channels, 256));
+
+            main[1].process (voiceApart.getArrayOfWritePointers(), channels, 256);
+            keyApart.makeCopyOf (voiceApart);
+            branch[1].process (keyApart.getArrayOfWritePointers(), channels, 256);
+
+            for (int c = 0; c < channels; ++c)
+                for (int i = 0; i < 256; ++i)
+                {
+                    ASSERT_EQ (voice.getSample (c, i), voiceApart.getSample (c, i));
+                    ASSERT_EQ (key.getSample (c, i), keyApart.getSample (c, i));
+                }
+        }
+
+        // Fading, the branch is not run together: nothing is done.
+        branch[0].setEnabled (false);
+        EXPECT_FALSE (BiquadFilter::processWithBranch (main[0], branch[0], voice.getArrayOfWritePointers(),
+                                                       key.getArrayOfWritePointers(), channels, 256));
+    }
+}
