@@ -17,8 +17,15 @@ target_compile_definitions(tb_host_tests PRIVATE
 add_dependencies(tb_host_tests TulmoBrakon_VST3 TulmoBrakon_LV2)
 tb_enable_warnings(${TB_HOST_TEST_SOURCES})
 
-gtest_discover_tests(tb_host_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "host")
+# In an AddressSanitizer build the leak checker would report what JUCE's LV2
+# host never frees; the plug-in's own leaks are still reported.
+set(TB_HOST_TEST_PROPERTIES LABELS "host")
+if(TB_SANITIZE STREQUAL "address")
+    list(APPEND TB_HOST_TEST_PROPERTIES ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/host/lsan.supp")
+endif()
+
+gtest_discover_tests(tb_host_tests DISCOVERY_TIMEOUT 60 PROPERTIES ${TB_HOST_TEST_PROPERTIES})
 
 # The README's main job, run against this build: it fails when its output is silent.
 add_test(NAME main_job COMMAND "${CMAKE_SOURCE_DIR}/scripts/main-job" "${CMAKE_BINARY_DIR}")
-set_tests_properties(main_job PROPERTIES LABELS "host")
+set_tests_properties(main_job PROPERTIES ${TB_HOST_TEST_PROPERTIES})

@@ -23,6 +23,14 @@ target_link_libraries(tb_host
         juce::juce_recommended_config_flags)
 tb_export_juce_usage(tb_host)
 
+# The hosting side is JUCE's own code and not what the host tests check: in an
+# AddressSanitizer build it stays uninstrumented (JUCE 7.0.5's LV2 host calls
+# its bundled serd through mistyped function pointers, and its XML reader
+# reads past a truncated document), while the bundles it loads are checked.
+if(TB_SANITIZE STREQUAL "address")
+    target_compile_options(tb_host PRIVATE -fno-sanitize=address,undefined)
+endif()
+
 set(TB_RENDER_SOURCES tools/render/RenderMain.cpp tools/render/RenderOptions.cpp)
 add_executable(tb_render ${TB_RENDER_SOURCES})
 target_link_libraries(tb_render PRIVATE tb_host)

@@ -18,12 +18,21 @@ if(TB_BUILD_FUZZERS)
 endif()
 
 # A sanitizer build is for its tests: the plug-in bundles, which a host
-# would load without the sanitizer runtime, are left out of `all`.
+# would load without the sanitizer runtime, are left out of `all`. They are
+# still built for the host tests and the render tool, instrumented
+# executables that load them: like any instrumented shared library, a bundle
+# then takes the sanitizer and coverage runtime from the process, so the
+# --no-undefined that JUCE links plug-in modules with is lifted for them.
 function(tb_exclude_bundles_from_sanitizer_builds)
     if(TB_SANITIZE OR TB_BUILD_FUZZERS)
         foreach(format IN LISTS TB_FORMATS ITEMS All)
             if(TARGET TulmoBrakon_${format})
                 set_target_properties(TulmoBrakon_${format} PROPERTIES EXCLUDE_FROM_ALL TRUE)
+
+                get_target_property(type TulmoBrakon_${format} TYPE)
+                if(type STREQUAL "MODULE_LIBRARY")
+                    target_link_options(TulmoBrakon_${format} PRIVATE "-Wl,-z,undefs")
+                endif()
             endif()
         endforeach()
     endif()

@@ -16,3 +16,7 @@ tb_enable_warnings(${TB_UNIT_TEST_SOURCES} tests/support/AllocationCounter.cpp)
 gtest_discover_tests(tb_unit_tests
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS "unit" ENVIRONMENT "TB_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
+
+# The configure-time check of the website address setting.
+add_test(NAME website_address_setting COMMAND "${CMAKE_COMMAND}" -P "${CMAKE_SOURCE_DIR}/tests/cmake/WebsiteAddressTest.cmake")
+set_tests_properties(website_address_setting PROPERTIES LABELS "unit")

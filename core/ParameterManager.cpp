@@ -81,7 +81,7 @@ ParameterManager::~ParameterManager()
     // Nothing may call back into the maps while they are destroyed.
     if (valueTreeState != nullptr)
     {
-        valueTreeState->state.removeListener (this);
+        withStateTree ([this] (juce::ValueTree& state) { state.removeListener (this); });
 
         for (auto& e : entries)
             if (e->parameter != nullptr)
@@ -170,18 +170,20 @@ void ParameterManager::initialise (juce::Array<ParamData> records, juce::AudioPr
     for (size_t i = 0; i < entries.size(); ++i)
         pendingOnAudioThread.push (static_cast<int> (i));
 
-    for (const auto& [id, index] : indexById)
-    {
-        if (entries[static_cast<size_t> (index)]->data.isHostParameter)
-            continue;
+    withStateTree ([this] (juce::ValueTree& state) {
+        for (const auto& [id, index] : indexById)
+        {
+            if (entries[static_cast<size_t> (index)]->data.isHostParameter)
+                continue;
 
-        juce::ValueTree child (hiddenParamType);
-        child.setProperty (hiddenParamName, id, nullptr);
-        child.setProperty (hiddenParamValue, static_cast<double> (entries[static_cast<size_t> (index)]->hiddenValue.load()), nullptr);
-        valueTreeState->state.appendChild (child, nullptr);
-    }
+            juce::ValueTree child (hiddenParamType);
+            child.setProperty (hiddenParamName, id, nullptr);
+            child.setProperty (hiddenParamValue, static_cast<double> (entries[static_cast<size_t> (index)]->hiddenValue.load()), nullptr);
+            state.appendChild (child, nullptr);
+        }
 
-    valueTreeState->state.addListener (this);
+        state.addListener (this);
+    });
 }
 
 //==============================================================================
@@ -303,11 +305,28 @@ void ParameterManager::notifyListeners (Entry& e, float value, bool onAudioThrea
     }
 
     // The audio thread never waits: if the list is being changed or called
-    // elsewhere right now, the listeners have this change from that thread.
+    // elsewhere right now, the change is announced at the next block.
     const juce::ScopedTryLock sl (e.lock);
 
     if (sl.isLocked())
+    {
         call();
+        return;
+    }
+
+    e.announcementMissed.store (true, std::memory_order_relaxed);
+    announcementsMissed.store (true, std::memory_order_release);
+}
+
+void ParameterManager::announceMissedChanges() noexcept
+{
+    if (! announcementsMissed.exchange (false, std::memory_order_acquire))
+        return;
+
+    // With the latest value; an id whose list is still busy is marked again.
+    for (auto& e : entries)
+        if (e->announcementMissed.exchange (false, std::memory_order_relaxed))
+            notifyListeners (*e, currentValue (*e), true);
 }
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
@@ -349,6 +368,7 @@ void ParameterManager::markChanged (int index) noexcept
 void ParameterManager::processPendingChanges() noexcept
 {
     audioThread.setToCurrentThread();
+    announceMissedChanges();
 
     // Bounded by what was ready on entry, so a producer that keeps pushing
     // cannot hold the block back.
@@ -382,6 +402,7 @@ void ParameterManager::processPendingChanges() noexcept
 //==============================================================================
 juce::ValueTree ParameterManager::copyState()
 {
+    const juce::ScopedLock sl (stateLock);
     auto state = valueTreeState->copyState();
 
     for (const auto& [id, index] : indexById)
@@ -416,9 +437,32 @@ bool ParameterManager::setStateInformation (const void* data, int sizeInBytes)
     if (! tree.isValid())
         return false;
 
+    const juce::ScopedLock sl (stateLock);
+
     // The parameters follow through the redirect, inside the tree's lock.
     valueTreeState->replaceState (tree);
+    matchHostValuesToPlainValues();
     return true;
+}
+
+void ParameterManager::matchHostValuesToPlainValues()
+{
+    // JUCE's tree leaves a parameter alone when its plain value already
+    // equals the restored one, although the host's normalised value may
+    // differ: a switch the host left at 0.74 reads "on", and would still read
+    // 0.74 after a restore that holds it on. The host reads exactly the
+    // restored value instead.
+    for (const auto& e : entries)
+    {
+        if (e->parameter == nullptr)
+            continue;
+
+        const auto& range = e->parameter->getNormalisableRange();
+        const auto normalised = range.convertTo0to1 (range.snapToLegalValue (currentValue (*e)));
+
+        if (e->parameter->getValue() != normalised)
+            e->parameter->setValueNotifyingHost (normalised);
+    }
 }
 
 void ParameterManager::valueTreeRedirected (juce::ValueTree& tree)
@@ -442,6 +486,9 @@ void ParameterManager::valueTreeRedirected (juce::ValueTree& tree)
 
 bool ParameterManager::loadPresetState (const void* data, int sizeInBytes)
 {
+    // One hold of the state lock: a restore on a host thread comes wholly
+    // before or after the load.
+    const juce::ScopedLock sl (stateLock);
     std::vector<std::pair<juce::String, float>> kept;
 
     for (const auto& [id, index] : indexById)

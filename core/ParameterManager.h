@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace tarnoaudio
@@ -16,7 +17,23 @@ namespace tarnoaudio
 /** Owns every parameter, host-visible or hidden, and moves every change onto
     the audio thread: listeners hear a change at once on the thread that made
     it, and the parameter's change callback runs at the start of the next
-    audio block, once, with the latest value. Also owns the state tree. */
+    audio block, once, with the latest value. Also owns the state tree.
+
+    Locks, always taken in this order and never the other way round:
+    1. the state lock (withStateTree, copyState, setStateInformation,
+       loadPresetState);
+    2. JUCE's own lock of the parameter tree, which copyState and the
+       restore take inside the state lock, and which JUCE's timer takes
+       alone on the message thread when it copies parameter values into the
+       tree;
+    3. a parameter's listener lock (and JUCE's per-parameter listener lock
+       before it), taken while a change is announced.
+    So nothing that runs under 2 or 3 may take the state lock: tree
+    listeners and parameter listeners never call withStateTree (a tree
+    listener called inside a write already runs under the writer's lock and
+    reads the tree it is given). Nothing under the state lock waits for the
+    message thread. The audio thread takes neither 1 nor 2 and never waits
+    for a listener lock of ours. */
 class ParameterManager : private juce::AudioProcessorValueTreeState::Listener,
                          private juce::ValueTree::Listener
 {
@@ -72,7 +89,21 @@ public:
         the state tree, and queues every id for the first block. */
     void initialise (juce::Array<ParamData> records, juce::AudioProcessor& processor, const juce::String& stateType);
 
+    /** JUCE's parameter tree, for its parameters; its state only through withStateTree. */
     juce::AudioProcessorValueTreeState& getValueTreeState() noexcept { return *valueTreeState; }
+
+    /** Calls fn (juce::ValueTree& state) with the state tree under the state
+        lock and returns what it returns. Every access to the state tree off
+        the audio thread goes through here: a host may copy or replace the
+        tree on its own thread at any moment, and juce::ValueTree is not
+        thread-safe. Re-entrant on one thread; never from the audio thread,
+        a tree listener or a parameter listener (see the lock order above). */
+    template <typename Fn>
+    decltype (auto) withStateTree (Fn&& fn)
+    {
+        const juce::ScopedLock sl (stateLock);
+        return std::forward<Fn> (fn) (valueTreeState->state);
+    }
 
     // Every operation taking an id throws std::out_of_range for an unknown one.
     const ParamData& getParamData (const juce::String& id) const;
@@ -132,6 +163,7 @@ private:
         std::atomic<float> storedValue { 0.0f };
         juce::CriticalSection lock;
         juce::ListenerList<Listener> listeners;
+        std::atomic<bool> announcementMissed { false };   // audio thread only
     };
 
     void parameterChanged (const juce::String& id, float value) override;
@@ -142,10 +174,13 @@ private:
     float currentValue (const Entry& e) const noexcept;
     void handleChange (int index, float value) noexcept;
     void notifyListeners (Entry& e, float value, bool onAudioThread) noexcept;
+    void announceMissedChanges() noexcept;
+    void matchHostValuesToPlainValues();
     void markChanged (int index) noexcept;
     static std::unique_ptr<juce::RangedAudioParameter> createParameter (const ParamData& data);
 
     std::atomic<bool> loadingPreset { false };
+    juce::CriticalSection stateLock;
     std::unique_ptr<juce::AudioProcessorValueTreeState> valueTreeState;
     juce::Identifier stateTreeType;
 
@@ -159,6 +194,7 @@ private:
     juce::SpinLock otherThreadsPushLock;              // the ring takes one producer at a time
     std::atomic<bool> otherThreadsOverflowed { false };
     std::atomic<bool> audioThreadOverflowed { false };
+    std::atomic<bool> announcementsMissed { false };
 
     Platform::ThreadIdentity audioThread;
 

@@ -240,16 +240,22 @@ bool TarnoAudioAudioProcessor::restoreState (const void* data, int sizeInBytes)
 
 bool TarnoAudioAudioProcessor::applyPresetData (const void* data, int sizeInBytes)
 {
-    static const juce::Identifier scaleId { "scale_fac_id" };
-    auto& state = parameterManager.getValueTreeState().state;
-    const auto scale = state.getProperty (scaleId, 1.0);
+    // One hold of the state lock, so the scale put back is the one this load
+    // replaced, not one a host restore brought meanwhile.
+    const auto applied = parameterManager.withStateTree ([&] (juce::ValueTree& state) {
+        const auto scale = state.getProperty (editorScaleId, 1.0);
 
-    if (! parameterManager.loadPresetState (data, sizeInBytes))
-        return false;
+        if (! parameterManager.loadPresetState (data, sizeInBytes))
+            return false;
 
-    parameterManager.getValueTreeState().state.setProperty (scaleId, scale, nullptr);
-    announceParameterValues();
-    return true;
+        state.setProperty (editorScaleId, scale, nullptr);
+        return true;
+    });
+
+    if (applied)
+        announceParameterValues();
+
+    return applied;
 }
 
 bool TarnoAudioAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -269,6 +275,8 @@ bool TarnoAudioAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout
 //==============================================================================
 float TarnoAudioAudioProcessor::getInputLevel (int channel) { return effect.getInputLevel (channel); }
 float TarnoAudioAudioProcessor::getOutputLevel (int channel) { return effect.getOutputLevel (channel); }
+void TarnoAudioAudioProcessor::resetInputLevel (int channel) { effect.resetInputLevel (channel); }
+void TarnoAudioAudioProcessor::resetOutputLevel (int channel) { effect.resetOutputLevel (channel); }
 float TarnoAudioAudioProcessor::getGainReduction() { return effect.getGainReduction(); }
 float TarnoAudioAudioProcessor::getDuckingGainReduction() { return effect.getDuckingGainReduction(); }
 

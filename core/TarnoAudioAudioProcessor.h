@@ -42,11 +42,16 @@ public:
 
     float getInputLevel (int channel) override;
     float getOutputLevel (int channel) override;
+    void resetInputLevel (int channel) override;
+    void resetOutputLevel (int channel) override;
     float getGainReduction() override;
     float getDuckingGainReduction() override;
 
     tarnoaudio::ParameterManager& getParameterManager() noexcept { return parameterManager; }
     tarnoaudio::PresetManager* getPresetManager() noexcept { return presetManager.get(); }
+
+    /** The state tree's root property that holds the editor's scale. */
+    static inline const juce::Identifier editorScaleId { "scale_fac_id" };
 
     /** The product's machine-wide data folder; invalid when no data root exists. Creates nothing. */
     static juce::File getDataFolder();

@@ -101,7 +101,7 @@ PresetManager::PresetManager (juce::AudioProcessor& ownerToUse, ParameterManager
       presetFolder (presetFolderToUse),
       fileExtension (fileExtensionToUse)
 {
-    parameterManager.getValueTreeState().state.addListener (this);
+    parameterManager.withStateTree ([this] (juce::ValueTree& state) { state.addListener (this); });
 
     // No folder is made from an empty path: it would land at the file system's root.
     if (presetFolder != juce::File())
@@ -117,7 +117,7 @@ PresetManager::PresetManager (juce::AudioProcessor& ownerToUse, ParameterManager
 
 PresetManager::~PresetManager()
 {
-    parameterManager.getValueTreeState().state.removeListener (this);
+    parameterManager.withStateTree ([this] (juce::ValueTree& state) { state.removeListener (this); });
     cancelPendingUpdate();
 }
 
@@ -272,40 +272,45 @@ void PresetManager::setCurrentPreset (const juce::File& file, const juce::Identi
 
 void PresetManager::nameCurrentPreset (const juce::File& file, const juce::Identifier& category, Resolution resolution)
 {
-    const auto child = writeCurrentPresetChild (file, category);
+    const auto named = makeCurrentPresetChild (file, category);
 
-    // One announcement for both properties, made once both are written.
-    if (child.isValid())
-        currentPresetChildChanged (child, resolution, true);
+    // Announced from the detached copy, once both properties are written and
+    // the state lock is free again.
+    if (writeCurrentPresetChild (named))
+        currentPresetChildChanged (named, resolution, true);
 }
 
-juce::ValueTree PresetManager::writeCurrentPresetChild (const juce::File& file, const juce::Identifier& category)
+juce::ValueTree PresetManager::makeCurrentPresetChild (const juce::File& file, const juce::Identifier& category)
 {
-    auto& state = parameterManager.getValueTreeState().state;
-
-    if (! state.isValid())
-        return {};
-
-    juce::ValueTree detached (presetIds::currPreset);
-    detached.setProperty (presetIds::currFile, file.getFullPathName(), nullptr);
-    detached.setProperty (presetIds::currCat, category.toString(), nullptr);
-
-    const ScopedThreadMark writing (writingThread);
-    auto child = state.getOrCreateChildWithName (presetIds::currPreset, nullptr);
-    child.copyPropertiesFrom (detached, nullptr);
+    juce::ValueTree child (presetIds::currPreset);
+    child.setProperty (presetIds::currFile, file.getFullPathName(), nullptr);
+    child.setProperty (presetIds::currCat, category.toString(), nullptr);
     return child;
+}
+
+bool PresetManager::writeCurrentPresetChild (const juce::ValueTree& named)
+{
+    return parameterManager.withStateTree ([&] (juce::ValueTree& state) {
+        if (! state.isValid())
+            return false;
+
+        const ScopedThreadMark writing (writingThread);
+        state.getOrCreateChildWithName (presetIds::currPreset, nullptr).copyPropertiesFrom (named, nullptr);
+        return true;
+    });
 }
 
 void PresetManager::restoreCurrentPresetChild (const juce::ValueTree& previous)
 {
-    auto& state = parameterManager.getValueTreeState().state;
-    const ScopedThreadMark writing (writingThread);
-    auto child = state.getChildWithName (presetIds::currPreset);
+    parameterManager.withStateTree ([&] (juce::ValueTree& state) {
+        const ScopedThreadMark writing (writingThread);
+        auto child = state.getChildWithName (presetIds::currPreset);
 
-    if (! previous.isValid())
-        state.removeChild (child, nullptr);
-    else
-        child.copyPropertiesFrom (previous, nullptr);
+        if (! previous.isValid())
+            state.removeChild (child, nullptr);
+        else
+            child.copyPropertiesFrom (previous, nullptr);
+    });
 }
 
 void PresetManager::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier&)
@@ -313,7 +318,9 @@ void PresetManager::valueTreePropertyChanged (juce::ValueTree& tree, const juce:
     if (isCurrentThread (writingThread) || ! tree.isValid() || ! tree.hasType (presetIds::currPreset))
         return;
 
-    currentPresetChildChanged (tree, Resolution::resolve, true);
+    // Someone else's write, made under the state lock: taken up later on the
+    // message thread, so no scan or listener runs inside that lock.
+    currentPresetChildChanged (tree, Resolution::resolve, false);
 }
 
 void PresetManager::valueTreeRedirected (juce::ValueTree& tree)
@@ -544,17 +551,28 @@ bool PresetManager::savePreset (const juce::File& file)
         return false;
     }
 
-    if (file.isDirectory() || ! parameterManager.getValueTreeState().state.isValid())
+    if (file.isDirectory())
         return false;
 
     const auto category = getCategoryForFile (file);
-    const auto previous = parameterManager.getValueTreeState().state.getChildWithName (presetIds::currPreset).createCopy();
-
-    // The block names its own file, so the child is written before the state
-    // is captured, and put back if the file cannot be written.
-    writeCurrentPresetChild (file, category);
+    juce::ValueTree previous;
     juce::MemoryBlock block;
-    owner.getStateInformation (block);
+
+    // The block names its own file, so the child is written and the state
+    // captured in one hold of the state lock (no host restore comes between),
+    // and the child is put back if the file cannot be written.
+    const auto captured = parameterManager.withStateTree ([&] (juce::ValueTree& state) {
+        previous = state.getChildWithName (presetIds::currPreset).createCopy();
+
+        if (! writeCurrentPresetChild (makeCurrentPresetChild (file, category)))
+            return false;
+
+        owner.getStateInformation (block);
+        return true;
+    });
+
+    if (! captured)
+        return false;
 
     if (! writeAtomically (file, block))
     {

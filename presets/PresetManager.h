@@ -144,7 +144,8 @@ private:
     void handleAsyncUpdate() override;
 
     void nameCurrentPreset (const juce::File& file, const juce::Identifier& category, Resolution resolution);
-    juce::ValueTree writeCurrentPresetChild (const juce::File& file, const juce::Identifier& category);
+    static juce::ValueTree makeCurrentPresetChild (const juce::File& file, const juce::Identifier& category);
+    bool writeCurrentPresetChild (const juce::ValueTree& named);
     void restoreCurrentPresetChild (const juce::ValueTree& previous);
     void currentPresetChildChanged (const juce::ValueTree& child, Resolution resolution, bool mayApplyNow);
     void applyCurrentPreset (const Preset& preset, Resolution resolution);

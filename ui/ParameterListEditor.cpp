@@ -25,12 +25,14 @@ ParameterListEditor::ParameterListEditor (juce::AudioProcessor& owner, tarnoaudi
 
         auto& slider = row->slider;
         const auto& range = ranged->getNormalisableRange();
+        // The converters first: the text box writes its text as soon as it
+        // exists, and a value equal to the slider's start never rewrites it.
+        slider.textFromValueFunction = [ranged] (double v) { return ranged->getText (ranged->convertTo0to1 (static_cast<float> (v)), 16); };
+        slider.valueFromTextFunction = [ranged] (const juce::String& text) { return static_cast<double> (ranged->convertFrom0to1 (ranged->getValueForText (text))); };
         slider.setSliderStyle (juce::Slider::LinearHorizontal);
         slider.setTextBoxStyle (juce::Slider::TextBoxRight, false, 80, rowHeight - 8);
         slider.setRange (range.start, range.end, range.interval > 0.0f ? range.interval : 1.0);
         slider.setDoubleClickReturnValue (true, range.convertFrom0to1 (ranged->getDefaultValue()));
-        slider.textFromValueFunction = [ranged] (double v) { return ranged->getText (ranged->convertTo0to1 (static_cast<float> (v)), 16); };
-        slider.valueFromTextFunction = [ranged] (const juce::String& text) { return static_cast<double> (ranged->convertFrom0to1 (ranged->getValueForText (text))); };
         slider.setValue (parameters.getParameterValue (row->id), juce::dontSendNotification);
 
         const auto id = row->id;
@@ -66,21 +68,19 @@ ParameterListEditor::Row* ParameterListEditor::findRow (const juce::String& id)
     return nullptr;
 }
 
-void ParameterListEditor::parameterValueChanged (const juce::String& id, float value)
+void ParameterListEditor::parameterValueChanged (const juce::String& id, float)
 {
-    // Any thread: only store, the timer shows it.
+    // Any thread: only mark the row; the timer reads the value then, so a
+    // row never shows a value older than the parameter's.
     if (auto* row = findRow (id))
-    {
-        row->pending.store (value);
         row->changed.store (true);
-    }
 }
 
 void ParameterListEditor::timerCallback()
 {
     for (auto* row : rows)
-        if (row->changed.exchange (false) && ! row->slider.isMouseButtonDown())
-            row->slider.setValue (row->pending.load(), juce::dontSendNotification);
+        if (! row->slider.isMouseButtonDown() && row->changed.exchange (false))
+            row->slider.setValue (parameters.getParameterValue (row->id), juce::dontSendNotification);
 }
 
 void ParameterListEditor::resized()

@@ -28,8 +28,7 @@ private:
         juce::String id;
         juce::Label name;
         juce::Slider slider;
-        std::atomic<float> pending { 0.0f };
-        std::atomic<bool> changed { true };
+        std::atomic<bool> changed { true };   // the first tick shows the value
     };
 
     void parameterValueChanged (const juce::String& id, float value) override;

@@ -38,3 +38,13 @@ float MeterSource::PeakPair::read (int channel) noexcept
     lastRead[index].store (peak, std::memory_order_relaxed);
     return peak;
 }
+
+void MeterSource::PeakPair::reset (int channel) noexcept
+{
+    if (! juce::isPositiveAndBelow (channel, 2))
+        return;
+
+    const auto index = (size_t) channel;
+    peaks[index].store (unmeasured, std::memory_order_relaxed);
+    lastRead[index].store (0.0f, std::memory_order_relaxed);
+}

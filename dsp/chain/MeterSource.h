@@ -11,6 +11,8 @@
     read and starts collecting anew, so no peak between two meter ticks is
     lost. When nothing was measured since the previous read (the output while
     the chain is off), a read repeats the previous value: the meter holds.
+    A reset forgets both, so a meter that starts reading after a while does
+    not show what happened while nobody read.
 
     Measuring runs on the audio thread; the getters on any thread, without
     locks. Each level has one reader (its meter). */
@@ -24,6 +26,10 @@ public:
     float getInputLevel (int channel) noexcept   { return input.read (channel); }
     float getOutputLevel (int channel) noexcept  { return output.read (channel); }
 
+    /** Until the next measured block, the level reads 0. */
+    void resetInputLevel (int channel) noexcept   { input.reset (channel); }
+    void resetOutputLevel (int channel) noexcept  { output.reset (channel); }
+
 protected:
     /** A one-channel block gives both entries channel 0's peak. */
     void measureInput (const juce::AudioBuffer<float>& block) noexcept   { input.measure (block); }
@@ -35,6 +41,7 @@ private:
     public:
         void measure (const juce::AudioBuffer<float>& block) noexcept;
         float read (int channel) noexcept;
+        void reset (int channel) noexcept;
 
     private:
         // Marks a level that nothing has raised since its last read.

@@ -250,6 +250,28 @@ TEST_P (HostedPluginTest, StateRestoredIntoAFreshInstanceGivesBackTheSameBytes)
     }
 }
 
+TEST_P (HostedPluginTest, RestoredStateReadsExactlyItsValues)
+{
+    // A switch the host left between its steps (0.74 reads "on") and a state
+    // holding it on: after the restore the host reads 1.0, not 0.74.
+    struct Case { const char* id; float leftByHost; float expected; };
+    const Case cases[] { { "power", 0.74f, 1.0f }, { "host_bypass", 0.3f, 0.0f } };
+
+    auto plugin = loadPlaying ({});
+    ASSERT_NE (plugin, nullptr);
+    const auto saved = stateOf (*plugin);
+
+    for (const auto& c : cases)
+        parameter (*plugin, c.id).setValue (c.leftByHost);
+
+    processTone (*plugin, 2, 2, blockSize);
+    plugin->getInstance().setStateInformation (saved.getData(), (int) saved.getSize());
+    processTone (*plugin, 2, 2, blockSize);
+
+    for (const auto& c : cases)
+        EXPECT_EQ (parameter (*plugin, c.id).getValue(), c.expected) << c.id;
+}
+
 TEST_P (HostedPluginTest, CorruptStateLeavesTheInstanceAsItWas)
 {
     auto plugin = loadPlaying ({ { "compression", "70" }, { "eq_cup", "40" } });

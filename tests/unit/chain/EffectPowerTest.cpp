@@ -187,6 +187,37 @@ TEST (EffectMeters, OutputReadsTheProcessedPeakAndMonoFillsBothEntries)
     EXPECT_FLOAT_EQ (effect.getOutputLevel (1), expected);
 }
 
+TEST (EffectMeters, ResetForgetsTheHeldPeakAndTheHeldValue)
+{
+    Effect effect;
+    prepare (effect, neutral());
+    auto loud = sine (2, 4800, 200.0, 0.9f);
+    run (effect, loud);
+
+    // Peaks collected while nobody read, and the output held while the chain is off.
+    effect.resetInputLevel (0);
+    effect.resetOutputLevel (1);
+    EXPECT_EQ (effect.getInputLevel (0), 0.0f);
+    EXPECT_EQ (effect.getOutputLevel (1), 0.0f);
+    EXPECT_FLOAT_EQ (effect.getInputLevel (1), 0.9f) << "the other levels keep theirs";
+
+    effect.setEnabled (false);
+    auto fading = sine (2, 4800, 200.0, 0.3f);
+    run (effect, fading);    // the output stops being measured once the fade has ended
+    effect.getInputLevel (0);
+    effect.getOutputLevel (0);
+    effect.resetOutputLevel (0);
+    EXPECT_EQ (effect.getOutputLevel (0), 0.0f);
+
+    auto quiet = sine (2, 4800, 200.0, 0.3f);
+    run (effect, quiet);
+    EXPECT_FLOAT_EQ (effect.getInputLevel (0), 0.3f);
+    EXPECT_EQ (effect.getOutputLevel (0), 0.0f);
+
+    effect.resetInputLevel (2);    // not a channel: nothing happens
+    effect.resetOutputLevel (-1);
+}
+
 //==============================================================================
 /** Silence through the chain just switched on: nothing of the signal from
     before comes back, and nothing allocates. */

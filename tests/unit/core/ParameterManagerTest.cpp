@@ -212,6 +212,60 @@ TEST_F (ParameterManagerThreading, ChangeOnTheAudioThreadIsHeardOnceAndAppliedAt
     EXPECT_EQ (callbacks()[0].value, 6.0f);
 }
 
+TEST_F (ParameterManagerThreading, AChangeWhoseListenersAreBusyIsAnnouncedAtTheNextBlock)
+{
+    // The audio thread never waits for a listener lock. Here the host's
+    // previous audio thread still holds the id's lock, inside a listener
+    // call, when the new one changes the value: that change must be heard at
+    // the next block, once the lock is free. (The hidden parameter, so no
+    // lock of JUCE's is held on the way.)
+    struct BlockingListener final : tarnoaudio::ParameterManager::Listener
+    {
+        void parameterValueChanged (const juce::String&, float) override
+        {
+            if (std::this_thread::get_id() != blockedThread)
+                return;
+
+            entered.signal();
+            release.wait();
+        }
+
+        std::thread::id blockedThread;
+        juce::WaitableEvent entered, release;
+    };
+
+    BlockingListener holder;
+    manager().addListener ("colour_scheme", &holder);
+    manager().addListener ("colour_scheme", &listener);
+
+    std::thread previousAudioThread ([&] {
+        holder.blockedThread = std::this_thread::get_id();
+        runBlock();
+        manager().setParameterValue ("colour_scheme", 1.0f);
+    });
+
+    ASSERT_TRUE (holder.entered.wait (5000));
+    runBlock();
+    listener.clear();
+    manager().setParameterValue ("colour_scheme", 0.5f);
+    EXPECT_TRUE (listener.getCalls().empty()) << "the lock is held elsewhere";
+
+    holder.release.signal();
+    previousAudioThread.join();
+    runBlock();
+
+    const auto calls = listener.getCalls();
+    ASSERT_EQ (calls.size(), 1u) << "the change was never announced";
+    EXPECT_EQ (calls[0].value, 0.5f);
+    EXPECT_EQ (calls[0].thread, std::this_thread::get_id());
+
+    runBlock();
+    EXPECT_EQ (listener.getCalls().size(), 1u) << "announced once";
+
+    manager().removeListener ("colour_scheme", &holder);
+    manager().removeListener ("colour_scheme", &listener);
+}
+
 TEST_F (ParameterManagerThreading, ThreeSetsBetweenBlocksNotifyThreeTimesTwiceAndCallBackOnce)
 {
     manager().addListener ("compression", &listener);

@@ -146,6 +146,31 @@ TEST_F (StateBlock, OutOfRangeValuesAreClampedIntoTheRange)
     EXPECT_EQ (manager.getParameterValue ("in_gain"), -24.0f);
 }
 
+TEST_F (StateBlock, RestoreLeavesEveryHostValueExactlyAtTheRestoredValue)
+{
+    // Hosts set normalised values a parameter only rounds when it reads them:
+    // a switch left at 0.74 reads "on", and a restore that holds it on must
+    // still leave the host reading 1.0, as a validator compares.
+    struct Case { const char* id; float leftByHost; float inState; };
+    const Case cases[] {
+        { "power", 0.74f, 1.0f },       { "power", 0.3f, 0.0f },        { "power", 0.74f, 0.0f },
+        { "host_bypass", 0.6f, 1.0f },  { "host_bypass", 0.1f, 0.0f },
+        { "compression", 0.505f, 50.0f }, { "amb_wash", 0.2345f, 1.2f }, { "in_gain", 0.77f, -3.5f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.id) + " left at " + juce::String (c.leftByHost) + ", state " + juce::String (c.inState));
+        const auto block = withParamValue (saveState (processor), c.id, c.inState);
+        auto& parameter = *manager.getParameter (c.id);
+        parameter.setValueNotifyingHost (c.leftByHost);
+
+        EXPECT_TRUE (processor.restoreState (block.getData(), static_cast<int> (block.getSize())));
+        EXPECT_EQ (parameter.getValue(), parameter.convertTo0to1 (c.inState));
+        EXPECT_EQ (manager.getParameterValue (c.id), c.inState);
+    }
+}
+
 TEST_F (StateBlock, BadBlocksLeaveEverythingAsItWas)
 {
     setAwayFromDefaults (manager);

@@ -6,6 +6,11 @@ namespace
 {
 using namespace tbtest;
 
+void writeScale (TarnoAudioAudioProcessor& processor, double scale)
+{
+    processor.getParameterManager().withStateTree ([scale] (juce::ValueTree& state) { state.setProperty ("scale_fac_id", scale, nullptr); });
+}
+
 class PresetLifecycle : public testing::Test
 {
 protected:
@@ -89,6 +94,58 @@ TEST_F (PresetLifecycle, HostThreadRestoreIsAnnouncedOnTheMessageThreadOnly)
     EXPECT_EQ (listener.presets.back().file, listed);
     EXPECT_EQ (manager.getCurrentPreset().file, listed);
     manager.removeListener (&listener);
+}
+
+TEST_F (PresetLifecycle, ThreadingLoadsSavesAndScaleWritesWhileAHostSavesAndRestores)
+{
+    const juce::File presets[] { writePresetFile (presetFile ("Zeta/Warm.tno"), { { "drive", 70.0f } }),
+                                 writePresetFile (presetFile ("Zeta/Dry.tno"), { { "amb_wash", 0.1f }, { "in_gain", -6.0f } }) };
+    TarnoAudioAudioProcessor processor;
+    auto& manager = *processor.getPresetManager();
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> roundTrips { 0 };
+    std::vector<juce::MemoryBlock> saved;
+
+    std::thread host ([&] {
+        juce::MemoryBlock block;
+
+        while (! stop)
+        {
+            processor.getStateInformation (block);
+            EXPECT_TRUE (processor.restoreState (block.getData(), static_cast<int> (block.getSize())));
+
+            if (roundTrips++ % 8 == 0 && saved.size() < 64)
+                saved.push_back (block);
+
+            // A host saves now and then, not in a loop that starves every other thread of the lock.
+            std::this_thread::sleep_for (std::chrono::microseconds (200));
+        }
+    });
+
+    // The message thread, as the editor drives it: preset loads and saves,
+    // the editor scale, and JUCE's own timer copying parameters into the tree.
+    for (int i = 0; i < 60 || roundTrips < 60; ++i)
+    {
+        EXPECT_TRUE (manager.loadPreset ({ presets[i % 2], juce::Identifier ("Zeta") }));
+        EXPECT_TRUE (manager.savePreset (presetFile ("User/Mine.tno")));
+        writeScale (processor, 1.0 + 0.25 * (i % 5));
+        processor.getParameterManager().setParameterValue ("eq_cup", static_cast<float> (i % 100));
+        pumpMessages (1);
+    }
+
+    stop = true;
+    host.join();
+    ASSERT_FALSE (saved.empty());
+
+    for (const auto& block : saved)
+    {
+        TarnoAudioAudioProcessor fresh;
+        ASSERT_TRUE (fresh.restoreState (block.getData(), static_cast<int> (block.getSize())));
+        EXPECT_EQ (saveState (fresh), block);
+    }
+
+    EXPECT_TRUE (manager.loadPreset ({ presetFile ("User/Mine.tno"), tarnoaudio::presetIds::user }));
 }
 
 TEST_F (PresetLifecycle, NothingPendingRunsAfterTheManagerIsGone)

@@ -1,0 +1,182 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "core/TarnoAudioPluginProcessor.h"
+#include "ui/look/DarkLookAndFeel.h"
+#include "ui/look/LightLookAndFeel.h"
+
+#include <array>
+#include <functional>
+#include <vector>
+
+namespace metertest
+{
+/** The meter interface with values the test sets. Like the processor's, a
+    level holds what it was given until a reset. */
+class FakeMeterSource : public tarnoaudio::TarnoAudioPluginProcessor
+{
+public:
+    float getInputLevel (int channel) override    { return input[(size_t) channel]; }
+    float getOutputLevel (int channel) override   { return output[(size_t) channel]; }
+    void resetInputLevel (int channel) override   { input[(size_t) channel] = 0.0f; }
+    void resetOutputLevel (int channel) override  { output[(size_t) channel] = 0.0f; }
+    float getGainReduction() override             { return gainReduction; }
+    float getDuckingGainReduction() override      { return duckingReduction; }
+
+    std::array<float, 2> input {}, output {};
+    float gainReduction = 0.0f, duckingReduction = 0.0f;
+};
+
+/** Remembers the areas repainted inside the component it is given to. */
+class RepaintRecorder : public juce::CachedComponentImage
+{
+public:
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override                              { areas.push_back ({ 0, 0, 1 << 20, 1 << 20 }); return false; }
+    bool invalidate (const juce::Rectangle<int>& area) override { areas.push_back (area); return false; }
+    void releaseResources() override {}
+
+    std::vector<juce::Rectangle<int>> areas;
+};
+
+/** The editor a meter sits in: 470 by 588 and showing, in one of the colour
+    schemes, with every repaint recorded. */
+class MeterBoard
+{
+public:
+    MeterBoard()
+    {
+        editor.setBounds (0, 0, 470, 588);
+        editor.setVisible (true);
+        editor.setCachedComponentImage (repaints);
+        useLightScheme (false);
+    }
+
+    ~MeterBoard() { editor.setLookAndFeel (nullptr); }
+
+    void useLightScheme (bool light)  { editor.setLookAndFeel (light ? static_cast<juce::LookAndFeel*> (&lightLook) : &darkLook); }
+
+    void place (juce::Component& meter, juce::Rectangle<int> bounds)
+    {
+        editor.addAndMakeVisible (meter);
+        meter.setBounds (bounds);
+        repaints->areas.clear();
+    }
+
+    /** The repaints since the last call, in the editor's coordinates. */
+    std::vector<juce::Rectangle<int>> takeRepaints()
+    {
+        auto areas = std::move (repaints->areas);
+        repaints->areas.clear();
+        return areas;
+    }
+
+    juce::Component editor;
+
+private:
+    DarkLookAndFeel darkLook;
+    LightLookAndFeel lightLook;
+    RepaintRecorder* repaints = new RepaintRecorder();    // owned by the editor
+};
+
+/** A round meter on its board, shown one reading of the fake per tick. */
+template <typename Meter>
+struct PlacedMeter
+{
+    PlacedMeter (juce::Rectangle<int> bounds, float FakeMeterSource::* readingShown)
+        : reading (readingShown)
+    {
+        board.place (meter, bounds);
+    }
+
+    void show (float value)
+    {
+        source.*reading = value;
+        meter.tick();
+    }
+
+    FakeMeterSource source;
+    MeterBoard board;
+    Meter meter { source };
+    float FakeMeterSource::* reading;
+};
+
+/** The meter painted on its own into a transparent image, at a scale. */
+inline juce::Image paintedAt (juce::Component& meter, float scale = 1.0f)
+{
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) meter.getWidth() * scale),
+                       juce::roundToInt ((float) meter.getHeight() * scale), true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    meter.paintEntireComponent (g, true);
+    return image;
+}
+
+inline juce::Colour pixel (const juce::Image& image, int x, int y)
+{
+    return image.getPixelAt (x, y);
+}
+
+/** True when two colours differ by at most tolerance in every channel. */
+inline bool near (juce::Colour a, juce::Colour b, int tolerance = 2)
+{
+    return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
+        && std::abs (a.getBlue() - b.getBlue()) <= tolerance && std::abs (a.getAlpha() - b.getAlpha()) <= tolerance;
+}
+
+inline std::string describe (juce::Colour c) { return c.toDisplayString (true).toStdString(); }
+
+/** What one frame repainted, in the meter's own coordinates. */
+struct FrameRepaints
+{
+    std::vector<juce::Rectangle<int>> areas;
+    int area = 0;            // the sum of the areas' sizes, in pixels of the meter
+    int changedPixels = 0;   // at scale 1 and 2 together
+};
+
+/** Runs one frame and checks its repaints: each lies inside the meter, and
+    together they hold every pixel that the frame changed, at scale 1 and 2. */
+inline FrameRepaints runFrame (MeterBoard& board, juce::Component& meter, const std::function<void()>& frame)
+{
+    const float scales[] { 1.0f, 2.0f };
+    std::vector<juce::Image> before;
+
+    for (const auto scale : scales)
+        before.push_back (paintedAt (meter, scale).createCopy());
+
+    board.takeRepaints();
+    frame();
+    FrameRepaints result;
+
+    for (const auto& inEditor : board.takeRepaints())
+    {
+        const auto area = inEditor - meter.getPosition();
+        EXPECT_TRUE (meter.getLocalBounds().contains (area)) << area.toString() << " is outside the meter";
+        result.areas.push_back (area);
+        result.area += area.getWidth() * area.getHeight();
+    }
+
+    for (size_t i = 0; i < before.size(); ++i)
+    {
+        const auto scale = scales[i];
+        const auto after = paintedAt (meter, scale);
+
+        for (int y = 0; y < after.getHeight(); ++y)
+            for (int x = 0; x < after.getWidth(); ++x)
+            {
+                if (after.getPixelAt (x, y) == before[i].getPixelAt (x, y))
+                    continue;
+
+                ++result.changedPixels;
+                const juce::Point<float> centre { ((float) x + 0.5f) / scale, ((float) y + 0.5f) / scale };
+                const auto covered = std::any_of (result.areas.begin(), result.areas.end(),
+                                                  [centre] (auto a) { return a.toFloat().contains (centre); });
+                EXPECT_TRUE (covered) << "pixel " << x << ", " << y << " at scale " << scale << " changed without a repaint";
+            }
+    }
+
+    return result;
+}
+} // namespace metertest

@@ -1,0 +1,82 @@
+#include "ui/meters/GainReductionMeter.h"
+
+#include "ui/look/ColourIds.h"
+
+namespace tarnoaudio
+{
+namespace
+{
+// Of the width: the centre disc leaves the arc its outer 7 pixels (of 142).
+constexpr float centreDiscShare = 0.9f;
+
+// JUCE flattens arcs into chords of 0.05 radians; a little more.
+constexpr float flatteningStep = 0.06f;
+
+// The release never reaches 0 in floats; an arc this short (a fiftieth of a
+// pixel) is gone, and ending it stops the repaints.
+constexpr float invisibleProportion = 1.0e-4f;
+} // namespace
+
+GainReductionMeter::GainReductionMeter (TarnoAudioPluginProcessor& source)
+    : meterSource (source)
+{
+    startTimer (frameIntervalMs);
+}
+
+GainReductionMeter::~GainReductionMeter()
+{
+    stopTimer();
+}
+
+void GainReductionMeter::tick()
+{
+    const auto reduction = juce::jlimit (0.0f, 1.0f, finiteOrZero (meterSource.getGainReduction()) / -fullCircleDb);
+    const auto smoothed = ballistics.step (reduction);
+    const auto proportion = ! isEnabled() ? shownProportion
+                                          : (smoothed < invisibleProportion ? 0.0f : smoothed);
+
+    if (proportion == shownProportion)
+        return;
+
+    // Only the stretch of ring between the old and the new end changes, on
+    // each side: from one step of the arc's flattening below the lower end (the
+    // last chord before an end moves with it), and a pixel more for the
+    // anti-aliased edges.
+    constexpr auto pi = juce::MathConstants<float>::pi;
+    juce::Path changed;
+    changed.addPieSegment (bounds, juce::jmax (0.0f, juce::jmin (proportion, shownProportion) * pi - flatteningStep),
+                           juce::jmax (proportion, shownProportion) * pi, centreDiscShare - 2.0f / bounds.getWidth());
+    const auto right = changed.getBounds().expanded (1.0f);
+    const auto left = right.withX (2.0f * bounds.getCentreX() - right.getRight());
+    shownProportion = proportion;
+    repaint (right.getSmallestIntegerContainer());
+    repaint (left.getSmallestIntegerContainer());
+}
+
+void GainReductionMeter::resized()
+{
+    bounds = getLocalBounds().toFloat();
+}
+
+void GainReductionMeter::paint (juce::Graphics& g)
+{
+    g.setColour (findColour (gainReductionMeterBackgroundColourId, true));
+    g.fillEllipse (bounds);
+
+    if (shownProportion > 0.0f)
+    {
+        // Two slices from 12 o'clock (angle 0, clockwise), each flattened from
+        // there, so the arc's edge stays put as its ends move. One path: no
+        // seam where they meet. Their inner parts lie under the centre disc.
+        const auto angle = shownProportion * juce::MathConstants<float>::pi;
+        juce::Path arcs;
+        arcs.addPieSegment (bounds, 0.0f, angle, 0.0f);
+        arcs.addPieSegment (bounds, 0.0f, -angle, 0.0f);
+        g.setColour (findColour (gainReductionMeterArcColourId, true));
+        g.fillPath (arcs);
+    }
+
+    g.setColour (findColour (gainReductionMeterCentreColourId, true));
+    g.fillEllipse (bounds.withSizeKeepingCentre (bounds.getWidth() * centreDiscShare, bounds.getHeight() * centreDiscShare));
+}
+} // namespace tarnoaudio

@@ -1,0 +1,26 @@
+#include "ui/window/ResizeCorner.h"
+
+#include "ui/look/ColourIds.h"
+
+namespace tarnoaudio
+{
+ResizeCorner::ResizeCorner (juce::Component* componentToResize, juce::ComponentBoundsConstrainer* boundsConstrainer)
+    : juce::ResizableCornerComponent (componentToResize, boundsConstrainer)
+{
+}
+
+void ResizeCorner::paint (juce::Graphics& g)
+{
+    constexpr float inset = 3.0f;
+    const auto w = juce::jmax (0.0f, static_cast<float> (getWidth()) - 2.0f * inset);
+    const auto h = juce::jmax (0.0f, static_cast<float> (getHeight()) - 2.0f * inset);
+    const auto d = w * 0.36f;
+    const auto right = inset + w - d;
+    const auto bottom = inset + h - d;
+
+    g.setColour (findColour (resizeCornerColourId, true));
+    g.fillEllipse (right, inset, d, d);
+    g.fillEllipse (inset, bottom, d, d);
+    g.fillEllipse (right, bottom, d, d);
+}
+} // namespace tarnoaudio

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_opengl/juce_opengl.h>
+
+#include "ui/TarnoAudioEditorComponent.h"
+#include "ui/attachments/ParameterManagerAttachment.h"
+#include "ui/look/DarkLookAndFeel.h"
+#include "ui/look/LightLookAndFeel.h"
+#include "ui/window/BackgroundImages.h"
+#include "ui/window/MyGLRenderer.h"
+#include "ui/window/ResizeCorner.h"
+
+#include <memory>
+
+class TarnoAudioAudioProcessor;
+
+/** The plug-in's window. It owns the content, always laid out at 470 x 588
+    and enlarged by a transform, and adds what belongs to the window: its
+    size (a scale of 1 to 2, kept in the state tree), the resize corner, the
+    background of the colour scheme, the scheme's look-and-feel, the OpenGL
+    context where the display has OpenGL, and the host's question which
+    parameter a component controls. Message thread only. */
+class TarnoAudioAudioProcessorEditor : public juce::AudioProcessorEditor
+{
+public:
+    static constexpr int baseWidth = 470;
+    static constexpr int baseHeight = 588;
+    static constexpr float minimumScale = 1.0f;
+    static constexpr float maximumScale = 2.0f;
+
+    explicit TarnoAudioAudioProcessorEditor (TarnoAudioAudioProcessor&);
+    ~TarnoAudioAudioProcessorEditor() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    /** The host parameter's index for a component that carries (or whose
+        parent carries) COMPONENT_ATTACHED_PARAM_ID; -1 for anything else. */
+    int getControlParameterIndex (juce::Component&) override;
+
+    /** Whether the window renders through OpenGL or paints in software. */
+    bool isRenderingWithOpenGL() const noexcept { return openGLContext.isAttached(); }
+
+private:
+    void applyColourScheme (float value);
+    void updateBackground();
+    float readStoredScale();
+    void storeScale (float scale);
+
+    tarnoaudio::ParameterManager& parameters;
+    MyGLRenderer glRenderer;
+    juce::OpenGLContext openGLContext;
+    // Before the content, so nothing that draws with them outlives them.
+    DarkLookAndFeel darkLookAndFeel;
+    LightLookAndFeel lightLookAndFeel;
+    TarnoAudioEditorComponent editorComponent;
+    juce::SharedResourcePointer<tarnoaudio::BackgroundImages> backgrounds;
+    tarnoaudio::Scheme scheme = tarnoaudio::Scheme::dark;
+    juce::Image backgroundImage;
+    std::unique_ptr<tarnoaudio::ResizeCorner> resizeCorner;
+    // Hosts move colour_scheme on their own threads and the audio thread
+    // re-announces changes: the link hands them to the message thread
+    // without locking or allocating there.
+    ParameterManagerAttachment colourSchemeLink;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarnoAudioAudioProcessorEditor)
+};
