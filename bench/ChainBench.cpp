@@ -24,7 +24,8 @@ void applyDefaults (Effect& effect)
 
 /** Stereo noise at about -8 dBFS through the chain at its defaults, in blocks
     of the given size (argument 0); argument 1 set runs silence after a burst
-    instead, the tail the reverb and echo leave. Reports ns per stereo sample. */
+    instead: the tail the reverb and echo leave, then, once it has rung out,
+    the chain at rest. Reports ns per stereo sample. */
 void chainAtDefaults (benchmark::State& state)
 {
     const auto blockSize = (int) state.range (0);

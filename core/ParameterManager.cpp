@@ -429,20 +429,30 @@ juce::ValueTree ParameterManager::copyState()
 
 bool ParameterManager::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= 0 || valueTreeState == nullptr)
-        return false;
-
-    auto tree = StateBlockReader::read (data, static_cast<size_t> (sizeInBytes), stateTreeType);
+    auto tree = readStateBlock (data, sizeInBytes);
 
     if (! tree.isValid())
         return false;
 
+    applyState (tree);
+    return true;
+}
+
+juce::ValueTree ParameterManager::readStateBlock (const void* data, int sizeInBytes) const
+{
+    if (data == nullptr || sizeInBytes <= 0 || valueTreeState == nullptr)
+        return {};
+
+    return StateBlockReader::read (data, static_cast<size_t> (sizeInBytes), stateTreeType);
+}
+
+void ParameterManager::applyState (const juce::ValueTree& tree)
+{
     const juce::ScopedLock sl (stateLock);
 
     // The parameters follow through the redirect, inside the tree's lock.
     valueTreeState->replaceState (tree);
     matchHostValuesToPlainValues();
-    return true;
 }
 
 void ParameterManager::matchHostValuesToPlainValues()
@@ -486,24 +496,25 @@ void ParameterManager::valueTreeRedirected (juce::ValueTree& tree)
 
 bool ParameterManager::loadPresetState (const void* data, int sizeInBytes)
 {
+    auto tree = readStateBlock (data, sizeInBytes);
+
+    if (! tree.isValid())
+        return false;
+
     // One hold of the state lock: a restore on a host thread comes wholly
     // before or after the load.
     const juce::ScopedLock sl (stateLock);
-    std::vector<std::pair<juce::String, float>> kept;
 
-    for (const auto& [id, index] : indexById)
-        if (! entries[static_cast<size_t> (index)]->data.presetChangesValue)
-            kept.emplace_back (id, currentValue (*entries[static_cast<size_t> (index)]));
+    // What a preset may not change keeps its value in the tree it brings, so
+    // no listener ever hears the preset's value: an open editor would switch
+    // its whole look there and back inside the load.
+    for (const auto& e : entries)
+        if (! e->data.presetChangesValue)
+            writeValueIntoTree (tree, *e, currentValue (*e));
 
     const auto wasLoading = loadingPreset.exchange (true);
-    const auto applied = setStateInformation (data, sizeInBytes);
+    applyState (tree);
     loadingPreset = wasLoading;
-
-    if (! applied)
-        return false;
-
-    for (const auto& [id, value] : kept)
-        setParameterValue (id, value);
 
     // Hidden parameters a preset may change, stored the way host parameters are.
     for (const auto& [id, index] : indexById)
@@ -520,5 +531,30 @@ bool ParameterManager::loadPresetState (const void* data, int sizeInBytes)
     }
 
     return true;
+}
+
+void ParameterManager::writeValueIntoTree (juce::ValueTree& tree, const Entry& e, float value)
+{
+    if (e.data.isHostParameter)
+    {
+        // A parameter the tree does not mention keeps its value anyway.
+        auto child = tree.getChildWithProperty (paramId, e.data.id);
+
+        if (child.hasType (paramType))
+            child.setProperty (paramValue, static_cast<double> (value), nullptr);
+
+        return;
+    }
+
+    auto child = tree.getChildWithProperty (hiddenParamName, e.data.id);
+
+    if (! child.hasType (hiddenParamType))
+    {
+        child = juce::ValueTree (hiddenParamType);
+        child.setProperty (hiddenParamName, e.data.id, nullptr);
+        tree.appendChild (child, nullptr);
+    }
+
+    child.setProperty (hiddenParamValue, static_cast<double> (value), nullptr);
 }
 } // namespace tarnoaudio

@@ -175,7 +175,10 @@ private:
     void handleChange (int index, float value) noexcept;
     void notifyListeners (Entry& e, float value, bool onAudioThread) noexcept;
     void announceMissedChanges() noexcept;
+    juce::ValueTree readStateBlock (const void* data, int sizeInBytes) const;
+    void applyState (const juce::ValueTree& tree);
     void matchHostValuesToPlainValues();
+    static void writeValueIntoTree (juce::ValueTree& tree, const Entry& e, float value);
     void markChanged (int index) noexcept;
     static std::unique_ptr<juce::RangedAudioParameter> createParameter (const ParamData& data);
 

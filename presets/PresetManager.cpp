@@ -555,30 +555,25 @@ bool PresetManager::savePreset (const juce::File& file)
         return false;
 
     const auto category = getCategoryForFile (file);
-    juce::ValueTree previous;
     juce::MemoryBlock block;
 
-    // The block names its own file, so the child is written and the state
-    // captured in one hold of the state lock (no host restore comes between),
-    // and the child is put back if the file cannot be written.
+    // The block names its own file: the child is written, the state captured
+    // and the child put back in one hold of the state lock, so no host
+    // restore comes between, and a failed write leaves the state as it is
+    // then. The tree names the file only once it is written.
     const auto captured = parameterManager.withStateTree ([&] (juce::ValueTree& state) {
-        previous = state.getChildWithName (presetIds::currPreset).createCopy();
+        const auto previous = state.getChildWithName (presetIds::currPreset).createCopy();
 
         if (! writeCurrentPresetChild (makeCurrentPresetChild (file, category)))
             return false;
 
         owner.getStateInformation (block);
+        restoreCurrentPresetChild (previous);
         return true;
     });
 
-    if (! captured)
+    if (! captured || ! writeAtomically (file, block))
         return false;
-
-    if (! writeAtomically (file, block))
-    {
-        restoreCurrentPresetChild (previous);
-        return false;
-    }
 
     nameCurrentPreset (file, category, Resolution::adoptAsGiven);
     return true;

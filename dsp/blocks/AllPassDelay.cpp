@@ -1,5 +1,8 @@
 #include "dsp/blocks/AllPassDelay.h"
 
+#include <cmath>
+#include <limits>
+
 void AllPassDelay::setMaximumLength (int samples) noexcept
 {
     maximumLength = juce::jmax (1, samples);
@@ -29,6 +32,7 @@ void AllPassDelay::reset() noexcept
 {
     lines.clear();
     writePositions.fill (0);
+    quietSamples = std::numeric_limits<int>::max();
 }
 
 void AllPassDelay::processInternal (juce::AudioBuffer<float>& buffer) noexcept
@@ -39,9 +43,13 @@ void AllPassDelay::processInternal (juce::AudioBuffer<float>& buffer) noexcept
     if (length == 0)
         return;
 
+    // Signal in: the lines are not going quiet, nothing to measure.
+    const auto measure = isBelowLineFloor (buffer);
+
     // A delay set beyond the line (or before prepare sized it) reads the
     // oldest sample instead of outside the buffer.
     const auto d = juce::jmin (delay, length - 1);
+    auto written = measure ? 0.0f : lineFloor;
 
     for (int c = 0; c < channels; ++c)
     {
@@ -49,22 +57,34 @@ void AllPassDelay::processInternal (juce::AudioBuffer<float>& buffer) noexcept
         auto* samples = buffer.getWritePointer (c);
         auto w = writePositions[(size_t) c];
 
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
+        // In runs where neither the read nor the write position wraps, the
+        // loop has no branch and the compiler vectorises it.
+        for (int i = 0; i < buffer.getNumSamples();)
         {
-            auto r = w - d;
+            const auto r = w >= d ? w - d : w - d + length;
+            const auto run = juce::jmin (buffer.getNumSamples() - i, length - w, length - r);
+            const auto* in = line + r;
+            auto* out = line + w;
+            auto* x = samples + i;
 
-            if (r < 0)
-                r += length;
+            for (int j = 0; j < run; ++j)
+            {
+                const auto b = in[j];
+                const auto v = g * b + x[j];
+                out[j] = v;
+                x[j] = b - g * v;
+            }
 
-            const auto b = line[r];
-            const auto v = g * b + samples[i];
-            line[w] = v;
-            samples[i] = b - g * v;
+            if (measure)
+                for (int j = 0; j < run; ++j)
+                    written = juce::jmax (written, std::abs (out[j]));
 
-            if (++w == length)
-                w = 0;
+            i += run;
+            w = w + run == length ? 0 : w + run;
         }
 
         writePositions[(size_t) c] = w;
     }
+
+    quietSamples = countQuietSamples (quietSamples, written, buffer.getNumSamples());
 }

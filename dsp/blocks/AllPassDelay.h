@@ -21,6 +21,9 @@ public:
     /** Silences the lines without reallocating them. */
     void reset() noexcept;
 
+    /** Whether it rests off, or everything its lines hold is below lineFloor. */
+    bool isQuiet() const noexcept  { return restsOffOnBoth() || (levelRests() && quietSamples >= lines.getNumSamples()); }
+
 protected:
     void prepareInternal (const juce::dsp::ProcessSpec& spec) override;
     void processInternal (juce::AudioBuffer<float>& buffer) noexcept override;
@@ -33,4 +36,6 @@ private:
     juce::AudioBuffer<float> lines;
     float g = 0.7f;
     std::array<int, maxChannels> writePositions {};
+    // How many samples in a row were written below lineFloor (saturating).
+    int quietSamples = 0;
 };

@@ -218,6 +218,16 @@ BiquadFilter::Coefficients BiquadFilter::design (double f) const noexcept
     return c;
 }
 
+bool BiquadFilter::isQuiet() const noexcept
+{
+    if (restsOffOnBoth())
+        return true;
+
+    const auto small = [] (double v) { return std::abs (v) < historyFloor; };
+    return levelRests()
+        && std::all_of (history.begin(), history.end(), [&] (const History& h) { return small (h.x1) && small (h.x2) && small (h.y1) && small (h.y2); });
+}
+
 void BiquadFilter::prepareInternal (const juce::dsp::ProcessSpec& spec)
 {
     designRate = spec.sampleRate;
@@ -225,39 +235,191 @@ void BiquadFilter::prepareInternal (const juce::dsp::ProcessSpec& spec)
     clearHistory();
 }
 
-template <int numChannels>
-void BiquadFilter::filterBlock (const Coefficients& c, History* histories, float* const* channels, int numSamples) noexcept
+namespace
 {
-    std::array<History, (size_t) numChannels> h;
-    std::copy (histories, histories + numChannels, h.begin());
+// Two doubles in one register: the left and right channels run as one recursion.
+using DoublePair = double __attribute__ ((vector_size (16)));
+using FloatPair = float __attribute__ ((vector_size (8)));
 
-    // Both channels in one pass: two independent recursions keep the pipeline busy.
-    // First-order designs carry b2 = 0, so one form serves every design.
-    for (int i = 0; i < numSamples; ++i)
+/** The recursion on one value type: a channel (double) or both (DoublePair). */
+template <typename Value>
+struct Recursion
+{
+    Value b0, b1, b2, a1, a2;
+    Value x1, x2, y1, y2;
+
+    Value next (Value x) noexcept
     {
-        for (int ch = 0; ch < numChannels; ++ch)
+        // The terms in this order give the same roundings as ever (every
+        // capture of the chain's output stays bit for bit).
+        const auto y = b1 * x1 + b0 * x + b2 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        return y;
+    }
+};
+/** A recursion with the coefficients in every lane. */
+template <typename Value>
+Recursion<Value> recursionFor (double b0, double b1, double b2, double a1, double a2, Value x1, Value x2, Value y1, Value y2) noexcept
+{
+    return { b0 + Value {}, b1 + Value {}, b2 + Value {}, a1 + Value {}, a2 + Value {}, x1, x2, y1, y2 };
+}
+} // namespace
+
+template <size_t numFilters>
+void BiquadFilter::filterTogether (BiquadFilter* const* filters, float* const* channels, int numChannels, int numSamples,
+                                   float* const* branch) noexcept
+{
+    // Each output is rounded to float before the next filter takes it, as
+    // when the filters run one after another through the block. With a
+    // branch, the first filter's output stays in the channels and the rest
+    // go on in the branch, as on a copy made after the first.
+    const auto split = branch != nullptr ? (size_t) 1 : numFilters;
+    auto* const* out = branch != nullptr ? branch : channels;
+
+    if (numChannels >= 2)
+    {
+        std::array<Recursion<DoublePair>, numFilters> f;
+
+        for (size_t k = 0; k < numFilters; ++k)
         {
-            auto& s = h[(size_t) ch];
-            const auto x = (double) channels[ch][i];
-            const auto y = c.b1 * s.x1 + c.b0 * x + c.b2 * s.x2 - c.a1 * s.y1 - c.a2 * s.y2;
-            channels[ch][i] = (float) y;
-            s.y2 = s.y1;
-            s.y1 = y;
-            s.x2 = s.x1;
-            s.x1 = x;
+            const auto& c = filters[k]->coeffs;
+            const auto& [l, r] = filters[k]->history;
+            f[k] = recursionFor (c.b0, c.b1, c.b2, c.a1, c.a2, DoublePair { l.x1, r.x1 }, DoublePair { l.x2, r.x2 },
+                                 DoublePair { l.y1, r.y1 }, DoublePair { l.y2, r.y2 });
+        }
+
+        auto* left = channels[0];
+        auto* right = channels[1];
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            auto samples = FloatPair { left[i], right[i] };
+
+            for (size_t k = 0; k < numFilters; ++k)
+            {
+                samples = __builtin_convertvector (f[k].next (__builtin_convertvector (samples, DoublePair)), FloatPair);
+
+                if (k + 1 == split)
+                {
+                    left[i] = samples[0];
+                    right[i] = samples[1];
+                }
+            }
+
+            out[0][i] = samples[0];
+            out[1][i] = samples[1];
+        }
+
+        for (size_t k = 0; k < numFilters; ++k)
+        {
+            auto& [l, r] = filters[k]->history;
+            l = { f[k].x1[0], f[k].x2[0], f[k].y1[0], f[k].y2[0] };
+            r = { f[k].x1[1], f[k].x2[1], f[k].y1[1], f[k].y2[1] };
         }
     }
+    else if (numChannels == 1)
+    {
+        std::array<Recursion<double>, numFilters> f;
 
-    std::copy (h.begin(), h.end(), histories);
+        for (size_t k = 0; k < numFilters; ++k)
+        {
+            const auto& c = filters[k]->coeffs;
+            const auto& h = filters[k]->history[0];
+            f[k] = recursionFor (c.b0, c.b1, c.b2, c.a1, c.a2, h.x1, h.x2, h.y1, h.y2);
+        }
+
+        auto* samples = channels[0];
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            auto sample = samples[i];
+
+            for (size_t k = 0; k < numFilters; ++k)
+            {
+                sample = (float) f[k].next ((double) sample);
+
+                if (k + 1 == split)
+                    samples[i] = sample;
+            }
+
+            out[0][i] = sample;
+        }
+
+        for (size_t k = 0; k < numFilters; ++k)
+            filters[k]->history[0] = { f[k].x1, f[k].x2, f[k].y1, f[k].y2 };
+    }
+}
+
+void BiquadFilter::processInSeries (BiquadFilter* const* filters, size_t count, float* const* channels, int numChannels, int numSamples) noexcept
+{
+    constexpr size_t mostTogether = 3;
+    std::array<BiquadFilter*, mostTogether> group {};
+    size_t grouped = 0;
+
+    const auto flush = [&] {
+        switch (grouped)
+        {
+            case 1:  group[0]->process (channels, numChannels, numSamples); break;
+            case 2:  filterTogether<2> (group.data(), channels, numChannels, numSamples); break;
+            case 3:  filterTogether<3> (group.data(), channels, numChannels, numSamples); break;
+            default: break;
+        }
+
+        grouped = 0;
+    };
+
+    for (size_t k = 0; k < count; ++k)
+    {
+        auto* filter = filters[k];
+
+        // Off, a filter's process only passes the block (it has no dry path of its own).
+        if (filter == nullptr || filter->runsOff())
+            continue;
+
+        // Together only within one slice of the prepared size, as process would run it.
+        if (filter->runsFullyWet() && numSamples <= filter->getPreparedBlockSize() && numChannels <= 2)
+        {
+            // As process does for a stage running fully wet.
+            filter->copyFirstLevel();
+            group[grouped++] = filter;
+
+            if (grouped == mostTogether)
+                flush();
+
+            continue;
+        }
+
+        flush();
+        filter->process (channels, numChannels, numSamples);
+    }
+
+    flush();
+}
+
+bool BiquadFilter::processWithBranch (BiquadFilter& main, BiquadFilter& branch, float* const* channels, float* const* branchChannels,
+                                      int numChannels, int numSamples) noexcept
+{
+    const auto fits = [&] (const BiquadFilter& f) {
+        return f.runsFullyWet() && numSamples <= f.getPreparedBlockSize() && numChannels <= 2;
+    };
+
+    if (! (fits (main) && fits (branch)))
+        return false;
+
+    // As process does for a stage running fully wet.
+    main.copyFirstLevel();
+    branch.copyFirstLevel();
+    BiquadFilter* both[] { &main, &branch };
+    filterTogether<2> (both, channels, numChannels, numSamples, branchChannels);
+    return true;
 }
 
 void BiquadFilter::processInternal (juce::AudioBuffer<float>& buffer) noexcept
 {
     jassert (buffer.getNumChannels() <= (int) history.size());
-    auto* const* channels = buffer.getArrayOfWritePointers();
-
-    if (buffer.getNumChannels() >= 2)
-        filterBlock<2> (coeffs, history.data(), channels, buffer.getNumSamples());
-    else if (buffer.getNumChannels() == 1)
-        filterBlock<1> (coeffs, history.data(), channels, buffer.getNumSamples());
+    BiquadFilter* self[] { this };
+    filterTogether<1> (self, buffer.getArrayOfWritePointers(), buffer.getNumChannels(), buffer.getNumSamples());
 }

@@ -53,6 +53,23 @@ public:
     /** Recomputes the coefficients from type, frequency, rate, Q and gain. */
     void updateCoefficients() noexcept;
 
+    /** Whether the filter rests off, or rests at its level with a history
+        that has rung out (below historyFloor), so silence in gives silence out. */
+    bool isQuiet() const noexcept;
+
+    /** Runs filters one after another on a block, as their own process calls
+        would, but filters running fully wet go through the block together,
+        up to three at a time, so their recursions overlap instead of each
+        waiting for its own. Null entries are skipped. */
+    static void processInSeries (BiquadFilter* const* filters, size_t count, float* const* channels, int numChannels, int numSamples) noexcept;
+
+    /** main on the channels, and branch on a copy of main's output in
+        branchChannels, both in one pass, as main's process, a copy and
+        branch's process would give; only when both run fully wet (else
+        false, and nothing is done). */
+    static bool processWithBranch (BiquadFilter& main, BiquadFilter& branch, float* const* channels, float* const* branchChannels,
+                                   int numChannels, int numSamples) noexcept;
+
     /** Forgets the signal so far, as prepare does; allocates nothing. */
     void clearHistory() noexcept               { history.fill (History()); }
 
@@ -100,8 +117,9 @@ private:
 
     Coefficients design (double designFrequency) const noexcept;
 
-    template <int numChannels>
-    static void filterBlock (const Coefficients& c, History* histories, float* const* channels, int numSamples) noexcept;
+    template <size_t numFilters>
+    static void filterTogether (BiquadFilter* const* filters, float* const* channels, int numChannels, int numSamples,
+                                float* const* branch = nullptr) noexcept;
 
     Type type = firstOrderLowPass;
     double frequency = 20.0;

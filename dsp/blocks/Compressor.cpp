@@ -49,6 +49,12 @@ float Compressor::getGainReduction() const noexcept
     return isEnabled() ? gainReduction.load (std::memory_order_relaxed) : 0.0f;
 }
 
+bool Compressor::isQuiet() const noexcept
+{
+    const auto floor = envelopeMode == EnvelopeMode::gain ? reductionFloorDb : (float) historyFloor;
+    return restsOffOnBoth() || (levelRests() && std::abs (envelope.getEnvelope()) < floor);
+}
+
 void Compressor::prepareInternal (const juce::dsp::ProcessSpec& spec)
 {
     envelope.prepare (spec);
@@ -110,8 +116,33 @@ void Compressor::processInternal (juce::AudioBuffer<float>& buffer) noexcept
     // (1e-4 dB) dwarfs the rounding of the level, so the result is the same.
     const auto quietBelow = kneeWidth >= 0.0f ? std::pow (10.0f, 0.05f * lowerKneeBound) * (1.0f - 1.0e-5f) : 0.0f;
 
+    // A held envelope repeats its level for many samples in a row, and with
+    // it the gain: each is computed once per run (the same value either way).
+    auto lastPeak = -1.0f, lastGain = 0.0f;
+
     for (int i = 0; i < numSamples; ++i)
-        gains[(size_t) i] = peaks[(size_t) i] < quietBelow ? 0.0f : computeGain (peaks[(size_t) i]);
+    {
+        const auto peak = peaks[(size_t) i];
+
+        if (peak != lastPeak)
+        {
+            lastPeak = peak;
+            lastGain = peak < quietBelow ? 0.0f : computeGain (peak);
+        }
+
+        gains[(size_t) i] = lastGain;
+    }
+
+    // No reduction anywhere and none left to release (a reverb's limiter
+    // most of the time): every gain is 1, the block stays as it is.
+    if (envelopeMode == EnvelopeMode::gain && follower.isAtZero()
+        && std::all_of (gains.begin(), gains.begin() + numSamples, [] (float g) { return g == 0.0f; }))
+    {
+        follower.stepZerosAtZero();
+        envelope = follower;
+        gainReduction.store (0.0f, std::memory_order_relaxed);
+        return;
+    }
 
     // The follower sees the reduction as a positive amount: attack while it grows.
     if (envelopeMode == EnvelopeMode::gain)
@@ -123,13 +154,21 @@ void Compressor::processInternal (juce::AudioBuffer<float>& buffer) noexcept
     gainReduction.store (gains[(size_t) numSamples - 1], std::memory_order_relaxed);
 
     auto anySilenced = false;
+    auto lastReduction = 0.0f, lastFactor = 1.0f;
 
     for (int i = 0; i < numSamples; ++i)
     {
         auto& g = gains[(size_t) i];
         anySilenced = anySilenced || g <= gainFloor;
-        // e^(g ln10 / 20) is 10^(g / 20) within a few ulp, at half the cost of powf.
-        g = g > gainFloor ? (g == 0.0f ? 1.0f : std::exp (decibelsToNepers * g)) : 0.0f;
+
+        if (g != lastReduction)
+        {
+            lastReduction = g;
+            // e^(g ln10 / 20) is 10^(g / 20) within a few ulp, at half the cost of powf.
+            lastFactor = g > gainFloor ? std::exp (decibelsToNepers * g) : 0.0f;
+        }
+
+        g = lastFactor;
     }
 
     if (buffer.hasBeenCleared())

@@ -52,6 +52,13 @@ public:
         enabled, else 0. Safe to call from any thread. */
     float getGainReduction() const noexcept;
 
+    /** Whether the compressor rests off, or rests at its level with its
+        follower back at rest (no signal level or gain reduction left to
+        release), so its gain is 1 for whatever comes next. */
+    bool isQuiet() const noexcept;
+    /** Sets the reported gain reduction to 0, for a chain at rest. */
+    void clearGainReduction() noexcept  { gainReduction.store (0.0f, std::memory_order_relaxed); }
+
     float getThreshold() const noexcept  { return threshold; }
     float getRatio() const noexcept      { return ratio; }
     float getKnee() const noexcept       { return kneeWidth; }

@@ -36,6 +36,16 @@ public:
     void updateCoefficients() noexcept;
     void updateHoldSamples() noexcept;
 
+    /** Whether the envelope is at 0, where steps with an input of 0 keep it. */
+    bool isAtZero() const noexcept  { return envelope == 0.0f; }
+
+    /** What numSamples steps with an input of 0 do to an envelope at 0. */
+    void stepZerosAtZero() noexcept
+    {
+        envelope = 0.0f;
+        holdCounter = holdSamples > 0 ? 0 : holdCounter;
+    }
+
     /** One step; returns the new envelope. */
     float processSample (float input) noexcept
     {

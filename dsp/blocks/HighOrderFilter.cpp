@@ -43,6 +43,8 @@ void HighOrderFilter::setOrder (int newOrder) noexcept
 
 void HighOrderFilter::updateStages() noexcept
 {
+    stagesInUse = maxStages;
+
     const auto numUsed = order / 2 + order % 2;
     const auto isOdd = order % 2 != 0;
 
@@ -72,6 +74,67 @@ void HighOrderFilter::updateStages() noexcept
 
         stage.setQ (stageQ);
     }
+}
+
+void HighOrderFilter::filterSamples (float* samples, int numSamples, int channel) noexcept
+{
+    if (restsOff (channel))
+        return;
+
+    // Ramping, the cascade's own level mixes sample by sample.
+    if (! restsFullyWet (channel))
+    {
+        for (int i = 0; i < numSamples; ++i)
+            samples[i] = processSampleMixed (samples[i], channel);
+
+        return;
+    }
+
+    for (size_t s = 0; s < stagesInUse; ++s)
+    {
+        auto& stage = stages[s];
+
+        if (stage.restsOff (channel))
+            continue;
+
+        if (stage.restsFullyWet (channel))
+            for (int i = 0; i < numSamples; ++i)
+                samples[i] = stage.filterSample (samples[i], channel);
+        else
+            for (int i = 0; i < numSamples; ++i)
+                samples[i] = stage.processSampleMixed (samples[i], channel);
+    }
+}
+
+void HighOrderFilter::beginSampleBlock() noexcept
+{
+    stagesInUse = maxStages;
+
+    while (stagesInUse > 0 && stages[stagesInUse - 1].restsOff (0) && stages[stagesInUse - 1].restsOff (1))
+        --stagesInUse;
+}
+
+void HighOrderFilter::processInSeries (HighOrderFilter& a, HighOrderFilter& b, float* const* channels, int numChannels, int numSamples) noexcept
+{
+    if (! (a.runsFullyWet() && b.runsFullyWet()))
+    {
+        a.process (channels, numChannels, numSamples);
+        b.process (channels, numChannels, numSamples);
+        return;
+    }
+
+    std::array<BiquadFilter*, 2 * maxStages> stages {};
+
+    for (size_t i = 0; i < (size_t) maxStages; ++i)
+    {
+        stages[i] = &a.stages[i];
+        stages[i + maxStages] = &b.stages[i];
+    }
+
+    // As process does for a stage running fully wet.
+    a.copyFirstLevel();
+    b.copyFirstLevel();
+    BiquadFilter::processInSeries (stages.data(), stages.size(), channels, numChannels, numSamples);
 }
 
 void HighOrderFilter::prepareInternal (const juce::dsp::ProcessSpec& spec)

@@ -2,6 +2,7 @@
 
 #include "dsp/blocks/BiquadFilter.h"
 
+#include <algorithm>
 #include <array>
 
 /** A Butterworth-style low-pass or high-pass of order 1 to 12, cascading up
@@ -43,14 +44,37 @@ public:
     void updateStages() noexcept;
 
     /** Passes one sample of channel 0 or 1 through the cascade (the wet path
-        of processSampleMixed); stages resting off cost a test each. */
+        of processSampleMixed); stages resting off cost a test each, except
+        those that beginSampleBlock found resting off after the last one used. */
     float filterSample (float sample, int channel) noexcept
     {
-        for (auto& stage : stages)
-            sample = processSampleMixedInline (stage, sample, channel);
+        for (size_t i = 0; i < stagesInUse; ++i)
+            sample = processSampleMixedInline (stages[i], sample, channel);
 
         return sample;
     }
+
+    /** processSampleMixedInline on each of a run of one channel's samples,
+        stage after stage through the run (each stage's own steps stay in
+        order, so the result is the same). */
+    void filterSamples (float* samples, int numSamples, int channel) noexcept;
+
+    /** Call before a block of filterSample calls: the stages after the last
+        one that is not resting off are left out until the next change of
+        settings (their level cannot move before it). */
+    void beginSampleBlock() noexcept;
+
+    /** Whether every stage is quiet (see BiquadFilter::isQuiet). */
+    bool isQuiet() const noexcept
+    {
+        return restsOffOnBoth()
+            || (levelRests() && std::all_of (stages.begin(), stages.end(), [] (const BiquadFilter& s) { return s.isQuiet(); }));
+    }
+
+    /** a then b on a block, as their own process calls would run them; both
+        running fully wet, their stages go through the block together (see
+        BiquadFilter::processInSeries). */
+    static void processInSeries (HighOrderFilter& a, HighOrderFilter& b, float* const* channels, int numChannels, int numSamples) noexcept;
 
     /** Forgets the signal so far in every stage; allocates nothing. */
     void clearHistory() noexcept
@@ -73,4 +97,5 @@ private:
     double q = 0.7071;
     int order = 1;
     std::array<BiquadFilter, maxStages> stages;
+    size_t stagesInUse = maxStages;
 };

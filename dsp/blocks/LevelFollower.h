@@ -2,6 +2,8 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include "dsp/blocks/BranchFree.h"
+
 #include <array>
 
 /** Smooths one control value per channel (channels 0 and 1): each step moves
@@ -38,11 +40,19 @@ public:
     {
         jassert (juce::isPositiveAndBelow (channel, (int) state.size()));
         auto& s = state[channel > 0 ? 1u : 0u];
-        s = s + (input - s) * (input > s ? attackCoefficient : releaseCoefficient);
+        // Rising or falling follows the signal: a select, not a jump.
+        s = s + (input - s) * tarnoaudio::selectBranchFree (input > s, attackCoefficient, releaseCoefficient);
         return s;
     }
 
     void reset() noexcept                  { state.fill (0.0f); }
+
+    /** Whether a step with this input would leave channel 0 or 1 where it is. */
+    bool holdsAt (float input, int channel) const noexcept
+    {
+        const auto s = state[channel > 0 ? 1u : 0u];
+        return s + (input - s) * (input > s ? attackCoefficient : releaseCoefficient) == s;
+    }
 
     /** The share of the distance covered per step for a time in ms at a rate. */
     static float coefficientFor (float timeMs, float rate) noexcept;

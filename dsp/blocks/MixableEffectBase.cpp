@@ -102,21 +102,13 @@ void MixableEffectBase::processSlice (float* const* channels, int numChannels, i
     juce::AudioBuffer<float> block (channels, numChannels, numSamples);
     preProcess (block);
 
-    auto& first = levelSmoothers[0];
-    const auto isOff = (! isEnabled() || mix == 0.0)
-                    && (int) first.getCurrentValue() == (int) silenceLevelDb;
-
-    if (isOff)
+    if (runsOff())
     {
         processDryPath (block);
         return;
     }
 
-    const auto isFullyWet = (isEnabled() ? mix : 0.0) == 100.0
-                         && first.getCurrentValue() == 0.0f
-                         && ! first.isSmoothing();
-
-    if (isFullyWet)
+    if (runsFullyWet())
     {
         // The level rests at 0 dB: no gains to compute, the channels' levels are the first's.
         copyFirstLevel();
@@ -143,6 +135,17 @@ void MixableEffectBase::processSlice (float* const* channels, int numChannels, i
     }
 
     postProcess (block);
+}
+
+bool MixableEffectBase::runsOff() const noexcept
+{
+    return (! isEnabled() || mix == 0.0) && (int) levelSmoothers[0].getCurrentValue() == (int) silenceLevelDb;
+}
+
+bool MixableEffectBase::runsFullyWet() const noexcept
+{
+    const auto& first = levelSmoothers[0];
+    return (isEnabled() ? mix : 0.0) == 100.0 && first.getCurrentValue() == 0.0f && ! first.isSmoothing();
 }
 
 void MixableEffectBase::updateMixGains (int numSamples) noexcept

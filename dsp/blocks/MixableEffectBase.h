@@ -5,6 +5,7 @@
 
 #include <array>
 #include <atomic>
+#include <limits>
 #include <vector>
 
 namespace tarnoaudio
@@ -65,6 +66,51 @@ public:
     bool restsFullyWet (int channel) const noexcept  { return restsAt (channel, 0.0f); }
     bool restsOff (int channel) const noexcept       { return restsAt (channel, silenceLevelDb); }
 
+    /** Whether the next block runs the dry path alone (off), or the wet path
+        alone without a copy or mix (fully wet). */
+    bool runsOff() const noexcept;
+    bool runsFullyWet() const noexcept;
+
+    /** Whether both channels rest off or rest at a level that no ramp is moving. */
+    bool restsOffOnBoth() const noexcept  { return restsOff (0) && restsOff (1); }
+    bool levelRests() const noexcept      { return ! (levelSmoothers[0].isSmoothing() || levelSmoothers[1].isSmoothing()); }
+
+    /** Below these the chain counts a stage's state as rung out: a signal
+        held in lines and filter histories (1e-12, -240 dBFS, far enough down
+        that every gain the chain can add after it leaves it below -120 dBFS),
+        one in the ambience's lines (1e-8: only the output gain follows them),
+        and a compressor's gain reduction in dB (1e-7 dB, a gain within 2e-8 of 1). */
+    static constexpr double historyFloor = 1.0e-12;
+    static constexpr float lineFloor = 1.0e-8f;
+    static constexpr float reductionFloorDb = 1.0e-7f;
+
+    /** A count of samples in a row written below lineFloor into some memory,
+        after a block of numSamples whose largest written magnitude was
+        `written`; it saturates instead of wrapping. */
+    static int countQuietSamples (int quietSoFar, float written, int numSamples) noexcept
+    {
+        if (! (written < lineFloor))
+            return 0;
+
+        return quietSoFar > std::numeric_limits<int>::max() - numSamples ? std::numeric_limits<int>::max() : quietSoFar + numSamples;
+    }
+
+    /** Whether every sample of the block is below lineFloor: only then can a
+        memory it feeds be on its way to quiet, so only then is what is
+        written worth measuring. */
+    static bool isBelowLineFloor (const juce::AudioBuffer<float>& block) noexcept
+    {
+        for (int ch = 0; ch < block.getNumChannels(); ++ch)
+        {
+            const auto range = juce::FloatVectorOperations::findMinAndMax (block.getReadPointer (ch), block.getNumSamples());
+
+            if (! (range.getStart() > -lineFloor && range.getEnd() < lineFloor))
+                return false;
+        }
+
+        return true;
+    }
+
     /** processSampleMixed for a stage whose only per-sample hook is its wet
         path, offered as a public non-virtual filterSample: while the level
         rests, that path (or nothing) runs inline, without a virtual call. */
@@ -79,6 +125,9 @@ public:
 
         return stage.processSampleMixed (sample, channel);
     }
+
+    /** The longest slice process hands to the hooks: the announced block. */
+    int getPreparedBlockSize() const noexcept  { return dryBuffer.getNumSamples(); }
 
     /** The rate of the last prepare (48 kHz before it). */
     double getSampleRate() const noexcept  { return sampleRate; }
@@ -107,6 +156,9 @@ protected:
         process; stages that read a second signal (a key) offset it by this. */
     int getSliceStart() const noexcept     { return sliceStart; }
 
+    /** Gives channel 1 the level of channel 0, as a block running fully wet does. */
+    void copyFirstLevel() noexcept;
+
 private:
     static constexpr int numSmoothers = 2;
     static constexpr float silenceLevelDb = -100.0f;
@@ -120,7 +172,6 @@ private:
 
     void processSlice (float* const* channels, int numChannels, int numSamples) noexcept;
     void updateMixGains (int numSamples) noexcept;
-    void copyFirstLevel() noexcept;
 
     double rampTime = 0.035;
     juce::AudioBuffer<float> dryBuffer;

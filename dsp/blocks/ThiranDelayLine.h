@@ -41,6 +41,10 @@ public:
         alpha = (1.0f - delayFrac) / (1.0f + delayFrac);
     }
 
+    /** The whole samples of the delay last set, as the read uses them: a
+        sample pushed is popped that many pops later at the earliest. */
+    int getWholeDelay() const noexcept  { return delayInt; }
+
     void push (float sample) noexcept
     {
         buffer[(std::size_t) writePos] = sample;

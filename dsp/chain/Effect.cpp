@@ -1,5 +1,7 @@
 #include "dsp/chain/Effect.h"
 
+#include "dsp/blocks/BranchFree.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -37,6 +39,20 @@ void silenceUnplayableSamples (juce::AudioBuffer<float>& buffer) noexcept
         for (int i = 0; i < buffer.getNumSamples(); ++i)
             samples[i] = std::abs (samples[i]) <= largestPlayable ? samples[i] : 0.0f;
     }
+}
+
+/** Whether every sample of the block is exactly 0. */
+bool isDigitalSilence (const juce::AudioBuffer<float>& buffer) noexcept
+{
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+    {
+        const auto range = juce::FloatVectorOperations::findMinAndMax (buffer.getReadPointer (ch), buffer.getNumSamples());
+
+        if (range.getStart() != 0.0f || range.getEnd() != 0.0f)
+            return false;
+    }
+
+    return true;
 }
 
 void configure (BiquadFilter& filter, BiquadFilter::Type type, float frequency, double q = 0.707, float gainDb = 0.0f) noexcept
@@ -98,6 +114,7 @@ Effect::Effect()
 //==============================================================================
 void Effect::setEnabled (bool shouldBeEnabled) noexcept
 {
+    wake();
     MixableEffectBase::setEnabled (shouldBeEnabled);
     inputGain.setEnabled (shouldBeEnabled);
     outputGain.setEnabled (shouldBeEnabled);
@@ -105,16 +122,19 @@ void Effect::setEnabled (bool shouldBeEnabled) noexcept
 
 void Effect::setInputGain (float decibels) noexcept
 {
+    wake();
     inputGain.getProcessor().setGainLinear (gainFromDecibels (decibels));
 }
 
 void Effect::setOutputGain (float decibels) noexcept
 {
+    wake();
     outputGain.getProcessor().setGainLinear (gainFromDecibels (decibels));
 }
 
 void Effect::setHeat (float percent) noexcept
 {
+    wake();
     const auto threshold = 0.0f - (percent / 100.0f) * heatRangeDb;
     const auto makeUp = std::max (makeUpShare * -threshold, 0.0f);
 
@@ -130,12 +150,14 @@ void Effect::setHeat (float percent) noexcept
 
 void Effect::setDrive (float percent) noexcept
 {
+    wake();
     drive.setDrive (percent);
     drive.setMix (percent);
 }
 
 void Effect::setSheen (float percent) noexcept
 {
+    wake();
     sheenAmount = percent / 100.0f;
 
     const auto corner = generateFreqRange (20.0f, 70.0f).convertFrom0to1 (sheenAmount);
@@ -155,6 +177,7 @@ void Effect::setSheen (float percent) noexcept
 
 void Effect::setGirth (float percent) noexcept
 {
+    wake();
     girthAmount = percent / 100.0f;
 
     const auto corner = generateFreqRange (20.0f, 37.0f).convertFrom0to1 (girthAmount);
@@ -170,6 +193,7 @@ void Effect::setGirth (float percent) noexcept
 
 void Effect::setCup (float percent) noexcept
 {
+    wake();
     cupAmount = percent / 100.0f;
     const auto on = cupAmount != 0.0f;
 
@@ -188,11 +212,21 @@ void Effect::setCup (float percent) noexcept
     cupTop.setEnabled (on);
 }
 
-void Effect::setWash (float seconds) noexcept  { ambience.setWash (seconds); }
-void Effect::setCall (float percent) noexcept  { ambience.setCall (percent); }
+void Effect::setWash (float seconds) noexcept
+{
+    wake();
+    ambience.setWash (seconds);
+}
+
+void Effect::setCall (float percent) noexcept
+{
+    wake();
+    ambience.setCall (percent);
+}
 
 void Effect::setDuck (float percent) noexcept
 {
+    wake();
     ducker.setThreshold (0.0f - (percent / 100.0f) * duckRangeDb);
     ducker.setEnabled (percent != 0.0f);
 }
@@ -230,13 +264,86 @@ juce::NormalisableRange<float> Effect::generateFreqRange (float start, float end
 
 float Effect::softClip (float x) noexcept
 {
-    x = juce::jlimit (-clipperFoldedBack, clipperFoldedBack, x);
+    // Selects rather than jumps (the sign of a sample is anyone's guess), so
+    // the clipper's loop vectorises; the same values as the conditionals.
+    using tarnoaudio::selectBranchFree;
+    x = selectBranchFree (x < -clipperFoldedBack, -clipperFoldedBack, selectBranchFree (clipperFoldedBack < x, clipperFoldedBack, x));
     const auto squared = x * x;
-    const auto curve = x > 0.0f ? 0.10526316f * squared * squared : 0.25f * squared;
+    const auto curve = selectBranchFree (x > 0.0f, 0.10526316f * squared * squared, 0.25f * squared);
     return clipperGain * x / (1.0f + curve);
 }
 
 //==============================================================================
+void Effect::process (float* const* channels, int numChannels, int numSamples) noexcept
+{
+    // Hidden rather than overridden: the base's process is not virtual, and
+    // the chain is always called as itself.
+    if (restAllowed && numChannels > 0)
+    {
+        juce::AudioBuffer<float> block (channels, juce::jmin (numChannels, 2), juce::jmax (0, numSamples));
+        silenceUnplayableSamples (block);
+
+        if (isDigitalSilence (block))
+        {
+            rest (channels, block.getNumChannels(), block.getNumSamples());
+            return;
+        }
+    }
+
+    resting = false;
+    inputSilent = true;
+    MixableEffectBase::process (channels, numChannels, numSamples);
+    restAllowed = inputSilent && isQuiet();
+
+    if (restAllowed)
+        for (auto* compressor : { &heatCompressor, &limiter, &ducker })
+            compressor->clearGainReduction();
+}
+
+void Effect::rest (float* const* channels, int numChannels, int numSamples) noexcept
+{
+    resting = true;
+    juce::AudioBuffer<float> block (channels, numChannels, numSamples);
+
+    // What processing this block would have left behind: the input meter
+    // reads the silence; on, the output meter too and the echo's time glide
+    // moves on; off (the output meter holds), the wet path counts as frozen,
+    // to be cleared when it plays again.
+    measureInput (block);
+
+    if (restsOffOnBoth())
+    {
+        wetPathFrozen = wetPathFrozen || wetPathPending;
+        wetPathPending = true;
+    }
+    else
+    {
+        measureOutput (block);
+        ambience.advanceAtRest (numSamples);
+    }
+}
+
+bool Effect::gainRests (const GainStage& stage) noexcept
+{
+    return stage.restsOffOnBoth() || (stage.levelRests() && ! stage.getProcessor().isSmoothing());
+}
+
+bool Effect::isQuiet() const noexcept
+{
+    // Off, the chain passes its input and its wet path is cleared before it plays again.
+    if (restsOffOnBoth())
+        return gainRests (inputGain);
+
+    const auto filtersQuiet = [] (std::initializer_list<const BiquadFilter*> filters) {
+        return std::all_of (filters.begin(), filters.end(), [] (const BiquadFilter* f) { return f->isQuiet(); });
+    };
+
+    return levelRests() && gainRests (inputGain) && gainRests (outputGain) && gainRests (makeUpGain) && gainRests (cupCompensation)
+        && filtersQuiet ({ &lowCut, &keyFilter, &sheenLowCut, &sheenDip, &sheenAir, &sheenTop, &girthLowCut, &girthShelf, &girthDip,
+                           &cupLowCut, &cupPeak, &cupTop, &finalLowCut })
+        && heatCompressor.isQuiet() && limiter.isQuiet() && ducker.isQuiet() && drive.isQuiet() && ambience.isQuiet();
+}
+
 void Effect::prepareInternal (const juce::dsp::ProcessSpec& spec)
 {
     preparedSpec = spec;
@@ -259,6 +366,8 @@ void Effect::prepareInternal (const juce::dsp::ProcessSpec& spec)
 
     wetPathPending = false;
     wetPathFrozen = false;
+    restAllowed = false;
+    resting = false;
 }
 
 void Effect::runStage (tarnoaudio::MixableEffectBase& stage, juce::AudioBuffer<float>& buffer) noexcept
@@ -293,6 +402,8 @@ void Effect::preProcess (juce::AudioBuffer<float>& buffer) noexcept
     wetPathPending = true;
 
     silenceUnplayableSamples (buffer);
+    inputSilent = inputSilent && isDigitalSilence (buffer);
+
     runStage (inputGain, buffer);
     measureInput (buffer);
 }
@@ -305,17 +416,26 @@ void Effect::processInternal (juce::AudioBuffer<float>& buffer) noexcept
     wetPathFrozen = false;
     wetPathPending = false;
 
-    runStage (lowCut, buffer);
-
+    // The key is the low-cut voice through its own shelf: both filters in
+    // one pass when they can (the copy then only gives the key its size).
+    auto* const* voice = buffer.getArrayOfWritePointers();
     keyBuffer.makeCopyOf (buffer, true);
-    runStage (keyFilter, keyBuffer);
+
+    if (! BiquadFilter::processWithBranch (lowCut, keyFilter, voice, keyBuffer.getArrayOfWritePointers(),
+                                           buffer.getNumChannels(), buffer.getNumSamples()))
+    {
+        runStage (lowCut, buffer);
+        keyBuffer.makeCopyOf (buffer, true);
+        runStage (keyFilter, keyBuffer);
+    }
     heatCompressor.setSidechain (&keyBuffer);
 
-    for (auto* stage : std::initializer_list<tarnoaudio::MixableEffectBase*> { &heatCompressor, &limiter, &makeUpGain, &drive,
-                                                                                 &sheenLowCut, &sheenDip, &sheenAir, &sheenTop,
-                                                                                 &girthLowCut, &girthShelf, &girthDip,
-                                                                                 &cupLowCut, &cupPeak, &cupTop, &cupCompensation })
+    for (auto* stage : std::initializer_list<tarnoaudio::MixableEffectBase*> { &heatCompressor, &limiter, &makeUpGain, &drive })
         runStage (*stage, buffer);
+
+    BiquadFilter* toneShapers[] { &sheenLowCut, &sheenDip, &sheenAir, &sheenTop, &girthLowCut, &girthShelf, &girthDip, &cupLowCut, &cupPeak, &cupTop };
+    BiquadFilter::processInSeries (toneShapers, std::size (toneShapers), buffer.getArrayOfWritePointers(), buffer.getNumChannels(), buffer.getNumSamples());
+    runStage (cupCompensation, buffer);
 
     sendBuffer.makeCopyOf (buffer, true);
     runStage (ambience, sendBuffer);

@@ -26,6 +26,15 @@
     An input sample that is NaN, infinite or beyond any real level is played
     as silence, also while the chain is off, so the output is always finite.
 
+    Once its input has been digital silence long enough for every tail to
+    ring out (the echo, the reverb, the filters and the followers far below
+    -120 dBFS, see MixableEffectBase's floors) and no ramp moves, the chain
+    rests: a silent block costs a check, comes out as exact silence and the
+    meters read what processing would show (0, the output's held value while
+    off). It picks up from where it was at the first block with a sound in
+    it or at any setter call, so what it plays stays within those floors of
+    what processing every block would have played.
+
     The setters take the parameters' plain values. prepare sizes everything,
     so processing allocates nothing; blocks longer than announced run in
     slices. Everything runs on the audio thread except the meter getters. */
@@ -34,6 +43,13 @@ class Effect : public tarnoaudio::MixableEffectBase,
 {
 public:
     Effect();
+
+    /** Processes one block in place, or lets a silent block pass while the
+        chain rests (see above). */
+    void process (float* const* channels, int numChannels, int numSamples) noexcept;
+
+    /** Whether the chain rested through the last block. */
+    bool isResting() const noexcept  { return resting; }
 
     /** Also switches the input and output gain stages. */
     void setEnabled (bool shouldBeEnabled) noexcept override;
@@ -85,6 +101,10 @@ private:
     using GainStage = tarnoaudio::MixableProcessorWrapper<juce::dsp::Gain<float>>;
 
     static void runStage (tarnoaudio::MixableEffectBase& stage, juce::AudioBuffer<float>& buffer) noexcept;
+    static bool gainRests (const GainStage& stage) noexcept;
+    bool isQuiet() const noexcept;
+    void rest (float* const* channels, int numChannels, int numSamples) noexcept;
+    void wake() noexcept  { restAllowed = false; }
     void clearFrozenState() noexcept;
 
     GainStage inputGain;
@@ -127,6 +147,13 @@ private:
     juce::dsp::ProcessSpec preparedSpec {};
     bool wetPathPending = false;
     bool wetPathFrozen = false;
+
+    // Resting: whether the last processed block's input was silence and left
+    // the chain quiet (so the next silent block may rest), whether the block
+    // being processed has been silent so far, and whether the last block rested.
+    bool restAllowed = false;
+    bool inputSilent = false;
+    bool resting = false;
 
     JUCE_DECLARE_NON_COPYABLE (Effect)
 };

@@ -56,10 +56,27 @@ void DriveProcessor::prepareInternal (const juce::dsp::ProcessSpec& spec)
     presence.prepare (stereo);
 }
 
+bool DriveProcessor::isQuiet() const noexcept
+{
+    if (restsOffOnBoth())
+        return true;
+
+    if (! (levelRests() && presence.isQuiet()))
+        return false;
+
+    // Silence squashes nothing: the follower is fed -1.
+    for (int c = 0; c < channelsInUse; ++c)
+        if (driveGains[(size_t) c].isSmoothing() || ! squashFollower.holdsAt (-1.0f, c))
+            return false;
+
+    return true;
+}
+
 void DriveProcessor::processInternal (juce::AudioBuffer<float>& buffer) noexcept
 {
     const auto numChannels = juce::jmin (buffer.getNumChannels(), maxChannels);
     const auto numSamples = buffer.getNumSamples();
+    channelsInUse = numChannels;
 
     // The shelf does not depend on the shaper, so it runs on the whole block
     // first rather than sample by sample inside the loop.

@@ -37,6 +37,10 @@ public:
         return std::copysign (1.0f - 2.0f / (std::exp (2.0f * magnitude) + 1.0f), x);
     }
 
+    /** Whether it rests off, or rests at its level and drive with a shelf
+        that has rung out and a squash follower that silence leaves where it is. */
+    bool isQuiet() const noexcept;
+
 protected:
     void prepareInternal (const juce::dsp::ProcessSpec& spec) override;
     void processInternal (juce::AudioBuffer<float>& buffer) noexcept override;
@@ -46,6 +50,8 @@ private:
     using Smoother = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
 
     float amount = 0.0f;
+    // A channel the blocks have not had holds no squash to wait for.
+    int channelsInUse = maxChannels;
     LevelFollower squashFollower;
     std::array<Smoother, maxChannels> driveGains;
     BiquadFilter presence;

@@ -82,6 +82,7 @@ void PowerReverb::reset() noexcept
 {
     std::fill (lineBuffer.begin(), lineBuffer.end(), 0.0f);
     writePosition = 0;
+    quietSamples = std::numeric_limits<int>::max();
 
     for (auto* lane : { &bank.interpolatorState, &bank.s1, &bank.s2 })
         lane->fill (0.0f);
@@ -208,17 +209,33 @@ void PowerReverb::processInternal (juce::AudioBuffer<float>& buffer) noexcept
     const auto numChannels = buffer.getNumChannels();
     const auto numSamples = buffer.getNumSamples();
 
+    const auto measure = isBelowLineFloor (buffer);
+
     for (auto& d : diffusers)
         d.process (channels, numChannels, numSamples);
 
-    processLines (buffer);
+    processLines (buffer, measure);
 
-    highPass.process (channels, numChannels, numSamples);
-    lowPass.process (channels, numChannels, numSamples);
+    HighOrderFilter::processInSeries (highPass, lowPass, channels, numChannels, numSamples);
     limiter.process (channels, numChannels, numSamples);
 }
 
-void PowerReverb::processLines (juce::AudioBuffer<float>& buffer) noexcept
+bool PowerReverb::isQuiet() const noexcept
+{
+    if (restsOffOnBoth())
+        return true;
+
+    const auto small = [] (const LaneArray& lane) {
+        return std::all_of (lane.begin(), lane.end(), [] (float v) { return std::abs (v) < lineFloor; });
+    };
+
+    return levelRests() && quietSamples >= lineLength
+        && small (bank.interpolatorState) && small (bank.s1) && small (bank.s2)
+        && std::all_of (diffusers.begin(), diffusers.end(), [] (const AllPassDelay& d) { return d.isQuiet(); })
+        && highPass.isQuiet() && lowPass.isQuiet() && limiter.isQuiet();
+}
+
+void PowerReverb::processLines (juce::AudioBuffer<float>& buffer, bool measure) noexcept
 {
     if (lineBuffer.empty() || buffer.getNumChannels() == 0)
         return;
@@ -239,6 +256,8 @@ void PowerReverb::processLines (juce::AudioBuffer<float>& buffer) noexcept
         gather (taps, n);
         runLines (bank, taps, feed, left + start, right != nullptr ? right + start : nullptr, n);
         scatter (feed, n);
+        // Signal in: the lines are not going quiet, nothing to measure.
+        quietSamples = countQuietSamples (quietSamples, measure ? largestMagnitude (feed, n) : lineFloor, n);
 
         writePosition = (writePosition + n) & (lineLength - 1);
         start += n;
@@ -253,31 +272,36 @@ void PowerReverb::gather (ChunkMatrix& taps, int numSamples) const noexcept
 
     for (size_t k = 0; k < (size_t) numLines; ++k)
     {
-        const auto* line = lineBuffer.data() + k * (size_t) lineLength;
+        const auto* lane = lineBuffer.data() + k;
         const auto first = (writePosition - readDelays[k] - 1) & (lineLength - 1);
         const auto direct = juce::jmin (count, lineLength - first);
 
         for (int j = 0; j < direct; ++j)
-            taps[(size_t) j][k] = line[first + j];
+            taps[(size_t) j][k] = lane[(size_t) (first + j) * numLines];
 
         for (int j = direct; j < count; ++j)
-            taps[(size_t) j][k] = line[j - direct];
+            taps[(size_t) j][k] = lane[(size_t) (j - direct) * numLines];
     }
+}
+
+float PowerReverb::largestMagnitude (const ChunkMatrix& rows, int numRows) noexcept
+{
+    LaneArray largest {};
+
+    for (size_t i = 0; i < (size_t) numRows; ++i)
+        for (size_t k = 0; k < (size_t) numLines; ++k)
+            largest[k] = std::max (largest[k], std::abs (rows[i][k]));
+
+    return *std::max_element (largest.begin(), largest.end());
 }
 
 void PowerReverb::scatter (const ChunkMatrix& feed, int numSamples) noexcept
 {
-    const auto direct = juce::jmin (numSamples, lineLength - writePosition);
-
-    for (size_t k = 0; k < (size_t) numLines; ++k)
+    // A row of the feed is one position of every line: one copy each.
+    for (int i = 0; i < numSamples; ++i)
     {
-        auto* line = lineBuffer.data() + k * (size_t) lineLength;
-
-        for (int i = 0; i < direct; ++i)
-            line[writePosition + i] = feed[(size_t) i][k];
-
-        for (int i = direct; i < numSamples; ++i)
-            line[i - direct] = feed[(size_t) i][k];
+        const auto& row = feed[(size_t) i];
+        std::copy (row.begin(), row.end(), lineBuffer.data() + (size_t) ((writePosition + i) & (lineLength - 1)) * numLines);
     }
 }
 

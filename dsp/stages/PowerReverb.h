@@ -42,6 +42,10 @@ public:
         reallocating anything. */
     void reset() noexcept;
 
+    /** Whether it rests off, or its lines, diffusers, filters and limiter
+        have rung out (see MixableEffectBase's floors). */
+    bool isQuiet() const noexcept;
+
     float getDecayTime() const noexcept { return decayTime; }
     /** Line k's delay in samples, as its fractional read uses it. */
     float getLineDelay (int line) const noexcept { return lineDelays[(size_t) line]; }
@@ -74,9 +78,10 @@ private:
 
     void designDampingShelf (size_t line, double gainDb) noexcept;
     int maximumLineDelay() const noexcept;
-    void processLines (juce::AudioBuffer<float>& buffer) noexcept;
+    void processLines (juce::AudioBuffer<float>& buffer, bool measure) noexcept;
     void gather (ChunkMatrix& taps, int numSamples) const noexcept;
     void scatter (const ChunkMatrix& feed, int numSamples) noexcept;
+    static float largestMagnitude (const ChunkMatrix& rows, int numRows) noexcept;
     static void runLines (LineBank& lanes, const ChunkMatrix& taps, ChunkMatrix& feed,
                           float* left, float* right, int numSamples) noexcept;
 
@@ -93,9 +98,12 @@ private:
     std::array<int, numLines> readDelays {};
     int shortestReadDelay = 1;
 
-    // All sixteen lines in one allocation, each a power-of-two ring so one
+    // All sixteen lines in one allocation, position by position (the sixteen
+    // samples written at once lie side by side), a power-of-two ring so one
     // mask wraps every index.
     std::vector<float> lineBuffer;
     int lineLength = 0;
     int writePosition = 0;
+    // How many samples in a row were written into the lines below lineFloor.
+    int quietSamples = 0;
 };

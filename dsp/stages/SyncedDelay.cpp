@@ -1,6 +1,7 @@
 #include "dsp/stages/SyncedDelay.h"
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -143,6 +144,7 @@ void SyncedDelay::reset() noexcept
     for (auto& line : lines)
         line.clear();
 
+    quietSamples = std::numeric_limits<int>::max();
     feedbackFilter.clearHistory();
     outputLowPass.clearHistory();
 }
@@ -158,6 +160,7 @@ void SyncedDelay::prepareInternal (const juce::dsp::ProcessSpec& spec)
         line.setMaximumDelayInSamples (capacity);
 
     prepared = true;
+    quietSamples = std::numeric_limits<int>::max();
     feedbackFilter.prepare (stereo);
 
     // After every prepare the times glide up from 0 ms.
@@ -171,6 +174,193 @@ void SyncedDelay::prepareInternal (const juce::dsp::ProcessSpec& spec)
     outputLowPass.prepare (stereo);
 }
 
+bool SyncedDelay::isSteady() const noexcept
+{
+    // The glide has reached its fixed point when a step no longer moves it;
+    // every sample after that is the same delay, already set on the lines.
+    const auto samplesPerMs = getSampleRate() * 0.001;
+    const auto longest = (double) getCapacity();
+
+    for (size_t side = 0; side < glidedTimes.size(); ++side)
+    {
+        const auto t = glidedTimes[side];
+
+        if (t + ((double) delayTimes[side] - t) * glideCoefficient != t
+            || (float) juce::jlimit (0.0, longest, t * samplesPerMs) != lineDelays[side])
+            return false;
+    }
+
+    return ! ramps();
+}
+
+bool SyncedDelay::ramps() const noexcept
+{
+    // A feed resting at 0 would switch the routing on the next sample.
+    return feedGain.isSmoothing() || feedback.isSmoothing() || widthSmoother.isSmoothing()
+        || juce::approximatelyEqual (feedGain.getTargetValue(), 0.0f);
+}
+
+bool SyncedDelay::isQuiet() const noexcept
+{
+    return restsOffOnBoth()
+        || (levelRests() && ! ramps() && quietSamples > getCapacity()
+            && feedbackFilter.isQuiet() && outputLowPass.isQuiet());
+}
+
+bool SyncedDelay::glideStep() noexcept
+{
+    // Once the glide has settled the delay stays put: the line's
+    // fractional coefficients need no new division per sample.
+    const auto samplesPerMs = getSampleRate() * 0.001;
+    const auto longest = (double) getCapacity();
+    auto moved = false;
+
+    for (size_t side = 0; side < glidedTimes.size(); ++side)
+    {
+        const auto before = glidedTimes[side];
+        glidedTimes[side] += ((double) delayTimes[side] - glidedTimes[side]) * glideCoefficient;
+        moved = moved || glidedTimes[side] != before;
+        const auto delay = (float) juce::jlimit (0.0, longest, glidedTimes[side] * samplesPerMs);
+
+        if (delay != lineDelays[side])
+        {
+            lines[side].setDelay (delay);
+            lineDelays[side] = delay;
+        }
+    }
+
+    return moved;
+}
+
+void SyncedDelay::advanceAtRest (int numSamples) noexcept
+{
+    // Off, the delay is not processed and its glide waits; settled, the
+    // glide stays where it is.
+    if (restsOffOnBoth())
+        return;
+
+    for (int i = 0; i < numSamples && prepared; ++i)
+        if (! glideStep())
+            break;
+}
+
+template <bool measure>
+void SyncedDelay::processSteady (float* leftSamples, float* rightSamples, int numSamples) noexcept
+{
+    if (routing == pingPong)
+        processSteady<pingPong, measure> (leftSamples, rightSamples, numSamples);
+    else if (routing == cross)
+        processSteady<cross, measure> (leftSamples, rightSamples, numSamples);
+    else
+        processSteady<separate, measure> (leftSamples, rightSamples, numSamples);
+}
+
+template <int routingToRun, bool measure>
+void SyncedDelay::processSteady (float* leftSamples, float* rightSamples, int numSamples) noexcept
+{
+    // Nothing glides or ramps: the same arithmetic as the general loop with
+    // its constants taken out (the feed's gain of 1 changes no sample), run
+    // in chunks no longer than the shorter delay. Within a chunk nothing
+    // popped was pushed in it, so each step runs over the whole chunk (the
+    // feeds and outputs vectorised), and every line and filter channel sees
+    // its own steps in the same order as sample by sample.
+    const auto fb = feedback.getTargetValue();
+    const auto w = widthSmoother.getTargetValue();
+    auto& lineL = lines[left];
+    auto& lineR = lines[right];
+    const auto chunk = juce::jlimit (1, maxChunk, juce::jmin (lineL.getWholeDelay(), lineR.getWholeDelay()));
+    // Signal in: the lines are not going quiet, nothing to measure.
+    auto written = measure ? 0.0f : lineFloor;
+    std::array<float, maxChunk> dL, dR, inLeft, inRight;
+
+    for (int start = 0; start < numSamples; start += chunk)
+    {
+        const auto n = juce::jmin (chunk, numSamples - start);
+        auto* xL = leftSamples + start;
+        auto* xR = rightSamples + start;
+
+        for (int j = 0; j < n; ++j)
+            dL[(size_t) j] = lineL.pop();
+
+        for (int j = 0; j < n; ++j)
+            dR[(size_t) j] = lineR.pop();
+
+        for (size_t j = 0; j < (size_t) n; ++j)
+        {
+            if constexpr (routingToRun == pingPong)      { inLeft[j] = xL[j] + xR[j] + fb * dR[j]; inRight[j] = dL[j]; }
+            else if constexpr (routingToRun == cross)    { inLeft[j] = xL[j] + fb * dR[j];         inRight[j] = xR[j] + fb * dL[j]; }
+            else                                         { inLeft[j] = xL[j] + fb * dL[j];         inRight[j] = xR[j] + fb * dR[j]; }
+        }
+
+        feedbackFilter.filterSamples (inLeft.data(), n, 0);
+        feedbackFilter.filterSamples (inRight.data(), n, 1);
+
+        for (size_t j = 0; j < (size_t) n; ++j)
+            lineL.push (inLeft[j]);
+
+        for (size_t j = 0; j < (size_t) n; ++j)
+            lineR.push (inRight[j]);
+
+        if constexpr (measure)
+            for (size_t j = 0; j < (size_t) n; ++j)
+                written = juce::jmax (written, std::abs (inLeft[j]), std::abs (inRight[j]));
+
+        // A mono block has one channel for both: its sample ends as the right one, as in the general loop.
+        for (size_t j = 0; j < (size_t) n; ++j)
+        {
+            xL[j] = w * dL[j] + (1.0f - w) * dR[j];
+            xR[j] = w * dR[j] + (1.0f - w) * dL[j];
+        }
+    }
+
+    quietSamples = countQuietSamples (quietSamples, written, numSamples);
+}
+
+void SyncedDelay::processGliding (float* leftSamples, float* rightSamples, int numSamples) noexcept
+{
+    auto written = 0.0f;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto g = feedGain.getNextValue();
+        glideStep();
+
+        const auto dL = lines[left].pop();
+        const auto dR = lines[right].pop();
+        const auto fb = feedback.getNextValue();
+        const auto xL = leftSamples[i];
+        const auto xR = rightSamples[i];
+
+        float inLeft = 0.0f, inRight = 0.0f;
+
+        switch (routing)
+        {
+            case pingPong: inLeft = xL + xR + fb * dR; inRight = dL; break;
+            case cross:    inLeft = xL + fb * dR;      inRight = xR + fb * dL; break;
+            default:       inLeft = xL + fb * dL;      inRight = xR + fb * dR; break;
+        }
+
+        const auto pushLeft = processSampleMixedInline (feedbackFilter, inLeft, 0) * g;
+        const auto pushRight = processSampleMixedInline (feedbackFilter, inRight, 1) * g;
+        lines[left].push (pushLeft);
+        lines[right].push (pushRight);
+        written = juce::jmax (written, std::abs (pushLeft), std::abs (pushRight));
+
+        // The feed has faded out: switch the routing and fade back in.
+        if (juce::approximatelyEqual (feedGain.getTargetValue(), 0.0f) && ! feedGain.isSmoothing())
+        {
+            feedGain.setTargetValue (1.0f);
+            routing = pendingRouting;
+        }
+
+        const auto w = widthSmoother.getNextValue();
+        leftSamples[i] = w * dL + (1.0f - w) * dR;
+        rightSamples[i] = w * dR + (1.0f - w) * dL;
+    }
+
+    quietSamples = countQuietSamples (quietSamples, written, numSamples);
+}
+
 void SyncedDelay::processInternal (juce::AudioBuffer<float>& buffer) noexcept
 {
     const auto numChannels = buffer.getNumChannels();
@@ -180,58 +370,14 @@ void SyncedDelay::processInternal (juce::AudioBuffer<float>& buffer) noexcept
     {
         auto* leftSamples = buffer.getWritePointer (0);
         auto* rightSamples = buffer.getWritePointer (numChannels > 1 ? 1 : 0);
-        const auto samplesPerMs = getSampleRate() * 0.001;
-        const auto longest = (double) getCapacity();
+        feedbackFilter.beginSampleBlock();
 
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const auto g = feedGain.getNextValue();
-
-            for (size_t side = 0; side < glidedTimes.size(); ++side)
-                glidedTimes[side] += ((double) delayTimes[side] - glidedTimes[side]) * glideCoefficient;
-
-            for (size_t side = 0; side < glidedTimes.size(); ++side)
-            {
-                // Once the glide has settled the delay stays put: the line's
-                // fractional coefficients need no new division per sample.
-                const auto delay = (float) juce::jlimit (0.0, longest, glidedTimes[side] * samplesPerMs);
-
-                if (delay != lineDelays[side])
-                {
-                    lines[side].setDelay (delay);
-                    lineDelays[side] = delay;
-                }
-            }
-
-            const auto dL = lines[left].pop();
-            const auto dR = lines[right].pop();
-            const auto fb = feedback.getNextValue();
-            const auto xL = leftSamples[i];
-            const auto xR = rightSamples[i];
-
-            float inLeft = 0.0f, inRight = 0.0f;
-
-            switch (routing)
-            {
-                case pingPong: inLeft = xL + xR + fb * dR; inRight = dL; break;
-                case cross:    inLeft = xL + fb * dR;      inRight = xR + fb * dL; break;
-                default:       inLeft = xL + fb * dL;      inRight = xR + fb * dR; break;
-            }
-
-            lines[left].push (processSampleMixedInline (feedbackFilter, inLeft, 0) * g);
-            lines[right].push (processSampleMixedInline (feedbackFilter, inRight, 1) * g);
-
-            // The feed has faded out: switch the routing and fade back in.
-            if (juce::approximatelyEqual (feedGain.getTargetValue(), 0.0f) && ! feedGain.isSmoothing())
-            {
-                feedGain.setTargetValue (1.0f);
-                routing = pendingRouting;
-            }
-
-            const auto w = widthSmoother.getNextValue();
-            leftSamples[i] = w * dL + (1.0f - w) * dR;
-            rightSamples[i] = w * dR + (1.0f - w) * dL;
-        }
+        if (! isSteady())
+            processGliding (leftSamples, rightSamples, numSamples);
+        else if (isBelowLineFloor (buffer))
+            processSteady<true> (leftSamples, rightSamples, numSamples);
+        else
+            processSteady<false> (leftSamples, rightSamples, numSamples);
     }
 
     outputLowPass.process (buffer.getArrayOfWritePointers(), numChannels, numSamples);

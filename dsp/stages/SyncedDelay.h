@@ -47,6 +47,15 @@ public:
         reallocating; the times and their glide stay as they are. */
     void reset() noexcept;
 
+    /** Whether it rests off, or rests at its level and settings with lines
+        and filters that have rung out: everything written into the lines over
+        their whole length (any delay time may read it) below lineFloor. */
+    bool isQuiet() const noexcept;
+
+    /** For a chain at rest, instead of processing silence: moves the delay
+        times' glide on by numSamples, exactly as processing would. */
+    void advanceAtRest (int numSamples) noexcept;
+
     /** Takes the tempo from a host position when it has a sane one. */
     void updateTempo (const juce::AudioPlayHead::PositionInfo& position) noexcept;
 
@@ -65,9 +74,20 @@ protected:
 
 private:
     void updateDelayTimes() noexcept;
+    /** Whether the times have settled and no level ramps, so a block can run
+        the loop without glides and ramps. */
+    bool isSteady() const noexcept;
+    template <bool measure>
+    void processSteady (float* leftSamples, float* rightSamples, int numSamples) noexcept;
+    template <int routingToRun, bool measure>
+    void processSteady (float* leftSamples, float* rightSamples, int numSamples) noexcept;
+    void processGliding (float* leftSamples, float* rightSamples, int numSamples) noexcept;
+    bool glideStep() noexcept;
+    bool ramps() const noexcept;
     int requiredCapacity() const noexcept;
     void ensureCapacity();
 
+    static constexpr int maxChunk = 64;
     std::array<ThiranDelayLine, 2> lines;
     HighOrderFilter feedbackFilter;
     BiquadFilter outputLowPass;
@@ -88,5 +108,7 @@ private:
     std::atomic<float> tempo { 120.0f };
     std::array<float, 2> delayTimes { 100.0f, 100.0f };
     float lowPassFrequency = 20000.0f;
+    // How many samples in a row were pushed into the lines below lineFloor.
+    int quietSamples = 0;
     bool prepared = false;
 };

@@ -88,8 +88,11 @@ void WashProcessor::processInternal (juce::AudioBuffer<float>& buffer) noexcept
 
     copyInto (delayCopy, buffer);
 
-    for (auto* stage : std::initializer_list<tarnoaudio::MixableEffectBase*> { &delay, &lowShelf, &highShelf, &delayLevel })
-        stage->process (delayCopy.getArrayOfWritePointers(), numChannels, numSamples);
+    auto* const* delayed = delayCopy.getArrayOfWritePointers();
+    delay.process (delayed, numChannels, numSamples);
+    BiquadFilter* shelves[] { &lowShelf, &highShelf };
+    BiquadFilter::processInSeries (shelves, std::size (shelves), delayed, numChannels, numSamples);
+    delayLevel.process (delayed, numChannels, numSamples);
 
     // At the "Amb Wash" minimum the reverb's level glides to 0; once it has
     // arrived, the reverb is skipped and costs nothing.
@@ -117,6 +120,20 @@ void WashProcessor::processInternal (juce::AudioBuffer<float>& buffer) noexcept
         if (reverbRuns)
             buffer.addFrom (c, 0, reverbCopy, c, 0, numSamples);
     }
+}
+
+bool WashProcessor::isQuiet() const noexcept
+{
+    if (restsOffOnBoth())
+        return true;
+
+    // A reverb that has faded out is skipped (and cleared on the next block), whatever it holds.
+    const auto reverbRuns = reverbActive || reverbLevel.getProcessor().isSmoothing();
+
+    return levelRests() && delay.isQuiet() && lowShelf.isQuiet() && highShelf.isQuiet()
+        && ! delayLevel.getProcessor().isSmoothing() && delayLevel.levelRests()
+        && ! reverbLevel.getProcessor().isSmoothing() && reverbLevel.levelRests()
+        && (! reverbRuns || reverb.isQuiet());
 }
 
 void WashProcessor::setCall (float percent) noexcept

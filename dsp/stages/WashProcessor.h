@@ -27,6 +27,17 @@ public:
     /** Silences the echo and the reverb tail without reallocating. */
     void reset() noexcept;
 
+    /** Whether it rests off, or the echo, its filters and (while it runs)
+        the reverb have rung out and no level glides. */
+    bool isQuiet() const noexcept;
+
+    /** For a chain at rest: moves the echo's time glide on (see SyncedDelay). */
+    void advanceAtRest (int numSamples) noexcept
+    {
+        if (! restsOffOnBoth())
+            delay.advanceAtRest (numSamples);
+    }
+
     void setReverbLevel (float gain) noexcept;
     void setDelayLevel (float gain) noexcept;
 

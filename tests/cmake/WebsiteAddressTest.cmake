@@ -14,11 +14,14 @@ set(refused
     "https:// denortarno.example"
     "https://denortarno.example/a b"
     "https://denortarno.example/\"quoted\""
-    "javascript:alert(1)")
+    "javascript:alert(1)"
+    "https://denortarno.example/a@SEMICOLON@b")
 
 set(failures "")
 foreach(kind accepted refused)
     foreach(address IN LISTS ${kind})
+        # A list cannot hold a semicolon itself.
+        string(REPLACE "@SEMICOLON@" ";" address "${address}")
         execute_process(
             COMMAND "${CMAKE_COMMAND}" "-DTB_WEBSITE_ADDRESS=${address}" -P "${CMAKE_CURRENT_LIST_DIR}/../../cmake/WebsiteAddress.cmake"
             RESULT_VARIABLE result OUTPUT_QUIET ERROR_VARIABLE error)

@@ -177,3 +177,42 @@ TEST_F (RobustnessTest, ThreadingStateSavedAndRestoredWhileAudioRunsAndEditorsCo
     processor->getStateInformation (second);
     EXPECT_EQ (first, second);
 }
+
+// Long after a burst the chain rests: the silent blocks, the host's
+// automation arriving meanwhile (which wakes it) and the blocks after it keep
+// the audio thread free of allocations and locks, and what comes out is the
+// silence the input is, to within -120 dBFS.
+TEST_F (RobustnessTest, RestingThroughSilenceAndAutomationKeepsTheAudioThreadFree)
+{
+    auto processor = makeProcessor (Layout::stereoToStereo, 48000.0, 256);
+    play (*processor, Signal::noise, 48000.0, 256, 0.5, 3);
+
+    juce::AudioBuffer<float> silence (2, 256);
+    juce::MidiBuffer midi;
+    juce::Random random (17);
+    std::size_t allocations = 0, locks = 0;
+    auto loudest = 0.0f;
+    constexpr int blocksPerSecond = 48000 / 256;
+
+    for (int block = 0; block < 40 * blocksPerSecond; ++block)
+    {
+        // From 30 s on, the host automates while the input stays silent.
+        if (block >= 30 * blocksPerSecond)
+            automateRandomParameter (*processor, random);
+
+        silence.clear();
+        const RealtimeGuard guard;
+        processor->processBlock (silence, midi);
+        allocations += guard.getAllocations();
+        locks += guard.getLocks();
+
+        ASSERT_EQ (findBadSample (silence, 256), -1) << block;
+
+        if (block >= 25 * blocksPerSecond)
+            loudest = juce::jmax (loudest, silence.getMagnitude (0, 256));
+    }
+
+    EXPECT_EQ (allocations, 0u);
+    EXPECT_EQ (locks, 0u);
+    EXPECT_LT (loudest, 1.0e-6f);
+}

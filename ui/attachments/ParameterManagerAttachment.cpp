@@ -72,6 +72,14 @@ void ParameterManagerAttachment::sendCurrentValue()
 
 void ParameterManagerAttachment::collectPendingUpdate()
 {
-    if (updatePending.exchange (false) && callback)
+    if (! updatePending.exchange (false))
+        return;
+
+    // What another thread announced may already be older than the parameter:
+    // the audio thread re-announces what it read at the start of its block,
+    // and a drag here may have moved on since.
+    lastValue = manager.getParameterValue (paramId);
+
+    if (callback)
         callback (lastValue.load());
 }

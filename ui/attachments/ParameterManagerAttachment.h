@@ -14,8 +14,9 @@
     stored, with a flag, and collected by a message-thread timer shared by
     every link: so the audio thread takes no lock, allocates nothing and
     makes no system call here, as posting a message would. Several changes
-    between two collections give one call, with the last value; a value equal
-    to the last one stored gives none.
+    between two collections give one call, with the value the parameter
+    holds when they are collected; a value equal to the last one stored gives
+    none.
 
     Created and destroyed on the message thread; the manager must outlive it.
     Once destroyed, no callback runs, whatever was pending. */

@@ -151,8 +151,13 @@ void CurvedSlider::mouseDrag (const juce::MouseEvent& e)
         return;
 
     const auto& range = record->range;
-    // The thumb follows when the change comes back through the link.
-    parameterManager.setParameterValue (parameterId, range.snapToLegalValue (range.convertFrom0to1 (proportionNearest (e.position))));
+    const auto newValue = range.snapToLegalValue (range.convertFrom0to1 (proportionNearest (e.position)));
+
+    // A host records every set as an edit, also one that changes nothing
+    // (a drag past either end). The thumb follows when the change comes back
+    // through the link.
+    if (newValue != parameterManager.getParameterValue (parameterId))
+        parameterManager.setParameterValue (parameterId, newValue);
 }
 
 void CurvedSlider::mouseUp (const juce::MouseEvent&)

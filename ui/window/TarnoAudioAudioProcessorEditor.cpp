@@ -145,19 +145,24 @@ int TarnoAudioAudioProcessorEditor::getControlParameterIndex (juce::Component& c
 //==============================================================================
 void TarnoAudioAudioProcessorEditor::applyColourScheme (float value)
 {
-    scheme = value != 0.0f ? tarnoaudio::Scheme::light : tarnoaudio::Scheme::dark;
-    auto& chosen = scheme == tarnoaudio::Scheme::light ? static_cast<juce::LookAndFeel&> (lightLookAndFeel)
-                                                       : darkLookAndFeel;
+    const auto chosenScheme = value != 0.0f ? tarnoaudio::Scheme::light : tarnoaudio::Scheme::dark;
+    auto& chosen = chosenScheme == tarnoaudio::Scheme::light ? static_cast<juce::LookAndFeel&> (lightLookAndFeel)
+                                                             : darkLookAndFeel;
+    const auto changed = chosenScheme != scheme || &getLookAndFeel() != &chosen;
+    scheme = chosenScheme;
 
     if (&getLookAndFeel() != &chosen)
         setLookAndFeel (&chosen);
 
     juce::LookAndFeel::setDefaultLookAndFeel (&chosen);
 
-    // Not the whole resize handling: this may run inside a parameter
-    // listener, where the state lock (which storing the scale takes) may
-    // not be taken, and the scale has not changed.
-    updateBackground();
+    // Only the background, not the whole resize handling: this may run inside
+    // a parameter listener, where the state lock (which storing the scale
+    // takes) may not be taken, and the scale has not changed. An unchanged
+    // scheme (a preset load announces it again) keeps the one it has:
+    // rescaling takes milliseconds.
+    if (changed)
+        updateBackground();
 }
 
 void TarnoAudioAudioProcessorEditor::updateBackground()

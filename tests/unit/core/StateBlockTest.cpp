@@ -370,7 +370,16 @@ TEST_F (StateBlock, PresetLoadKeepsTheColourSchemeItHadJustBefore)
         if (c.blockSinceChange)
             block();
 
+        // The preset's scheme is never heard, not even for a moment: an open
+        // editor would switch its whole look there and back inside the load.
+        RecordingListener scheme;
+        target.getParameterManager().addListener ("colour_scheme", &scheme);
         EXPECT_TRUE (target.applyPresetData (preset.getData(), static_cast<int> (preset.getSize())));
+        target.getParameterManager().removeListener ("colour_scheme", &scheme);
+
+        for (const auto& call : scheme.getCalls())
+            EXPECT_EQ (call.value, c.current);
+
         EXPECT_EQ (target.getParameterManager().getParameterValue ("colour_scheme"), c.current);
         EXPECT_EQ (target.getParameterManager().getParameterValue ("compression"), 80.0f);
 

@@ -439,3 +439,122 @@ TEST (HighOrderFilter, OrdersBeyondTwelveAreClamped)
 }
 
 } // namespace
+
+// Filters run together must give what they give one after another, bit for
+// bit: the chain's captures rest on it. Designs of every kind, some filters
+// off or still fading, mono and stereo, block sizes around the group size.
+TEST (BiquadFilter, InSeriesMatchesOneAfterAnotherBitForBit)
+{
+    const std::vector<std::pair<BiquadFilter::Type, float>> designs {
+        { BiquadFilter::secondOrderHighPass, 70.0f }, { BiquadFilter::matchedPeak, 220.0f }, { BiquadFilter::highShelf, 4300.0f },
+        { BiquadFilter::matchedFirstOrderLowPass, 20000.0f }, { BiquadFilter::firstOrderHighPass, 30.0f },
+        { BiquadFilter::lowShelf, 450.0f }, { BiquadFilter::matchedSecondOrderLowPass, 6000.0f },
+    };
+
+    for (const auto channels : { 1, 2 })
+        for (const auto blockSize : { 1, 3, 64, 500 })
+        {
+            SCOPED_TRACE (testing::Message() << channels << " channels, block " << blockSize);
+            std::array<std::vector<BiquadFilter>, 2> sets { std::vector<BiquadFilter> (designs.size()), std::vector<BiquadFilter> (designs.size()) };
+
+            for (auto& set : sets)
+                for (size_t k = 0; k < designs.size(); ++k)
+                {
+                    auto& f = set[k];
+                    f.setType (designs[k].first);
+                    f.setFrequency (designs[k].second);
+                    f.setGainDecibels (6.0f);
+                    f.prepare ({ 48000.0, 512, 2 });
+                    // One switched off and one switched on again: fading while the block runs.
+                    f.setEnabled (k != 2);
+                    if (k == 5) { f.setEnabled (false); f.prepare ({ 48000.0, 512, 2 }); f.setEnabled (true); }
+                }
+
+            juce::AudioBuffer<float> together (channels, 4800), apart (channels, 4800);
+            juce::Random random (5);
+
+            for (int c = 0; c < channels; ++c)
+                for (int i = 0; i < 4800; ++i)
+                    together.setSample (c, i, random.nextFloat() - 0.5f);
+
+            apart.makeCopyOf (together);
+            std::vector<BiquadFilter*> pointers;
+
+            for (auto& f : sets[0])
+                pointers.push_back (&f);
+
+            for (int start = 0; start < 4800; start += blockSize)
+            {
+                const auto n = juce::jmin (blockSize, 4800 - start);
+                float* a[2] {}, * b[2] {};
+
+                for (int c = 0; c < channels; ++c)
+                {
+                    a[c] = together.getWritePointer (c) + start;
+                    b[c] = apart.getWritePointer (c) + start;
+                }
+
+                BiquadFilter::processInSeries (pointers.data(), pointers.size(), a, channels, n);
+
+                for (auto& f : sets[1])
+                    f.process (b, channels, n);
+            }
+
+            for (int c = 0; c < channels; ++c)
+                for (int i = 0; i < 4800; ++i)
+                    ASSERT_EQ (together.getSample (c, i), apart.getSample (c, i)) << "channel " << c << ", sample " << i;
+        }
+}
+
+// A filter and a second one on a copy of its output, in one pass, must give
+// what they give one after the other, bit for bit (the chain's key).
+TEST (BiquadFilter, WithBranchMatchesFilterCopyFilterBitForBit)
+{
+    for (const auto channels : { 1, 2 })
+    {
+        SCOPED_TRACE (channels);
+        BiquadFilter main[2], branch[2];
+
+        for (int k = 0; k < 2; ++k)
+        {
+            main[k].setType (BiquadFilter::secondOrderHighPass);
+            main[k].setFrequency (70.0f);
+            branch[k].setType (BiquadFilter::lowShelf);
+            branch[k].setFrequency (200.0f);
+            branch[k].setGainDecibels (-6.0f);
+
+            for (auto* f : { &main[k], &branch[k] })
+                f->prepare ({ 48000.0, 256, 2 });
+        }
+
+        juce::AudioBuffer<float> voice (channels, 256), key (channels, 256), voiceApart (channels, 256), keyApart (channels, 256);
+        juce::Random random (9);
+
+        for (int block = 0; block < 20; ++block)
+        {
+            for (int c = 0; c < channels; ++c)
+                for (int i = 0; i < 256; ++i)
+                    voice.setSample (c, i, random.nextFloat() - 0.5f);
+
+            voiceApart.makeCopyOf (voice);
+            ASSERT_TRUE (BiquadFilter::processWithBranch (main[0], branch[0], voice.getArrayOfWritePointers(),
+                                                          key.getArrayOfWritePointers(), channels, 256));
+
+            main[1].process (voiceApart.getArrayOfWritePointers(), channels, 256);
+            keyApart.makeCopyOf (voiceApart);
+            branch[1].process (keyApart.getArrayOfWritePointers(), channels, 256);
+
+            for (int c = 0; c < channels; ++c)
+                for (int i = 0; i < 256; ++i)
+                {
+                    ASSERT_EQ (voice.getSample (c, i), voiceApart.getSample (c, i));
+                    ASSERT_EQ (key.getSample (c, i), keyApart.getSample (c, i));
+                }
+        }
+
+        // Fading, the branch is not run together: nothing is done.
+        branch[0].setEnabled (false);
+        EXPECT_FALSE (BiquadFilter::processWithBranch (main[0], branch[0], voice.getArrayOfWritePointers(),
+                                                       key.getArrayOfWritePointers(), channels, 256));
+    }
+}

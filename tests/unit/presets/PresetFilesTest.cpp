@@ -216,6 +216,42 @@ TEST_F (PresetFiles, FailedSaveReportsFalseAndLeavesTheOldFileAndNoPartialFile)
     }
 }
 
+/** Fails to create the file, after a host restored a state meanwhile. */
+class RestoreThenFail final : public tarnoaudio::PresetFileSystem
+{
+public:
+    RestoreThenFail (TarnoAudioAudioProcessor& p, juce::MemoryBlock b) : processor (p), block (std::move (b)) {}
+
+    std::unique_ptr<Output> createOutput (const juce::File&) override
+    {
+        processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+        return nullptr;
+    }
+
+private:
+    TarnoAudioAudioProcessor& processor;
+    juce::MemoryBlock block;
+};
+
+TEST_F (PresetFiles, FailedSaveLeavesARestoreThatCameMeanwhileAsItIs)
+{
+    TarnoAudioAudioProcessor processor;
+    auto& manager = *processor.getPresetManager();
+    const auto restoredPreset = user ("Restored.tno");
+    ASSERT_TRUE (manager.savePreset (restoredPreset));
+    const auto restored = saveState (processor);
+    ASSERT_TRUE (manager.savePreset (user ("Before.tno")));
+
+    manager.setFileSystem (std::make_unique<RestoreThenFail> (processor, restored));
+    EXPECT_FALSE (manager.savePreset (user ("Failing.tno")));
+
+    const auto currentFile = processor.getParameterManager().withStateTree ([] (juce::ValueTree& state) {
+        return state.getChildWithName ("Curr_Preset")["Curr_File"].toString();
+    });
+    EXPECT_EQ (currentFile, restoredPreset.getFullPathName());
+    EXPECT_EQ (saveState (processor), restored);
+}
+
 TEST (PresetFileSystem, AFlushThatCannotReachTheDiskIsReported)
 {
     const juce::File full ("/dev/full");

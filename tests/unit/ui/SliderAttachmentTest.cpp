@@ -232,6 +232,22 @@ TEST (ParameterManagerAttachment, ThreadingDestroyedWithAnUpdatePendingRunsNoCal
     EXPECT_EQ (kept.getLastValue(), 12.0f);
 }
 
+TEST (ParameterManagerAttachment, ThreadingAnnouncementOvertakenOnTheMessageThreadShowsTheNewerValue)
+{
+    TarnoAudioAudioProcessor processor;
+    auto& manager = processor.getParameterManager();
+    std::vector<float> shown;
+    ParameterManagerAttachment link (manager, "eq_cup", [&] (float v) { shown.push_back (v); });
+
+    // The audio thread re-announces a value it read at the start of its block,
+    // while the message thread has meanwhile set a newer one (a drag).
+    manager.setParameterValue ("eq_cup", 40.0f);
+    runOnOtherThread ([&] { link.parameterValueChanged ("eq_cup", 30.0f); });
+
+    ASSERT_TRUE (pumpUntil ([&] { return shown.size() == 2; }));
+    EXPECT_EQ (shown.back(), 40.0f);
+}
+
 TEST (AttachmentThreading, ControlsComeAndGoWhileAutomationAndAudioRun)
 {
     TarnoAudioAudioProcessor processor;

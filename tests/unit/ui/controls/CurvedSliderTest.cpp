@@ -99,9 +99,13 @@ TEST_F (CurvedSliderTest, DragFollowsTheNearestPointOfTheArcAndClampsAtItsEnds)
 
     Mouse mouse (in);
     mouse.press (onArc (270.0f));    // the thumb at 0 dB
+    auto changes = 0;
+    auto previous = 0.0f;
 
     for (const auto& c : cases)
     {
+        changes += c.value != previous ? 1 : 0;
+        previous = c.value;
         mouse.dragTo (c.mouse);
         EXPECT_NEAR (manager.getParameterValue ("in_gain"), c.value, 0.051f) << c.name;
         EXPECT_LT (thumbCentre (in).getDistanceFrom (onArc (270.0f + 63.0f * manager.getParameterValue ("in_gain") / 24.0f)), 0.3f) << c.name;
@@ -111,7 +115,8 @@ TEST_F (CurvedSliderTest, DragFollowsTheNearestPointOfTheArcAndClampsAtItsEnds)
     const auto events = inHost.events();
     EXPECT_TRUE (uitest::gesturesAreWellFormed (events));
     EXPECT_EQ (countOf (events, Event::begin), 1);
-    EXPECT_EQ (countOf (events, Event::set), static_cast<int> (std::size (cases)));
+    // One set per change: a drag along the clamped end sends nothing more.
+    EXPECT_EQ (countOf (events, Event::set), changes);
 }
 
 TEST_F (CurvedSliderTest, OnlyTheThumbStartsADragButPressesNearTheArcAreTaken)
