@@ -11,6 +11,9 @@ set(TB_JUCE_DEFINITIONS
     JUCE_REPORT_APP_USAGE=0
     JUCE_STRICT_REFCOUNTEDPOINTER=1
     JUCE_MODAL_LOOPS_PERMITTED=1
+    # The Standalone plays through JACK when a JACK server runs (libjack is
+    # loaded at run time, so nothing links it), else through ALSA.
+    JUCE_JACK=1
     JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
 
 # JUCE modules are interface libraries carrying their sources: a target that

@@ -3,7 +3,7 @@
 #include "core/Platform.h"
 #include "core/ProductConstants.h"
 #include "presets/PresetManager.h"
-#include "ui/ParameterListEditor.h"
+#include "ui/window/TarnoAudioAudioProcessorEditor.h"
 
 namespace
 {
@@ -211,7 +211,7 @@ bool TarnoAudioAudioProcessor::isMidiEffect() const { return false; }
 
 juce::AudioProcessorParameter* TarnoAudioAudioProcessor::getBypassParameter() const { return bypassParameter; }
 
-juce::AudioProcessorEditor* TarnoAudioAudioProcessor::createEditor() { return new ParameterListEditor (*this, parameterManager); }
+juce::AudioProcessorEditor* TarnoAudioAudioProcessor::createEditor() { return new TarnoAudioAudioProcessorEditor (*this); }
 bool TarnoAudioAudioProcessor::hasEditor() const { return true; }
 int TarnoAudioAudioProcessor::getNumPrograms() { return 1; }
 int TarnoAudioAudioProcessor::getCurrentProgram() { return 0; }

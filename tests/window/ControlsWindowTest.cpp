@@ -1,11 +1,15 @@
-#include "support/ControlFace.h"
 #include "unit/ui/AttachmentTestSupport.h"
+#include "unit/ui/WindowTestSupport.h"
+
+#include "ui/TarnoAudioEditorComponent.h"
+#include "ui/help/ComponentProperties.h"
 
 #include <X11/Xlib.h>    // last: its macros would clash with JUCE's names
 
-// The controls in a real window on a display (Xvfb), driven by real pointer
-// and key events from xdotool: the way a producer's mouse reaches them,
-// through JUCE's window, its hit tests and its click counting.
+// The controls in the editor's real window on a display (Xvfb), driven by
+// real pointer and key events from xdotool: the way a producer's mouse
+// reaches them, through JUCE's window, the content's stacking, the
+// controls' hit tests and JUCE's click counting.
 namespace
 {
 using Event = uitest::HostEvent;
@@ -27,12 +31,12 @@ protected:
     {
         XSetErrorHandler (ignoreXError);
 
-        // No window manager: the window opens where it is put, at the screen's origin.
-        face->setScheme (false);
-        face->addToDesktop (0);
-        face->setTopLeftPosition (0, 0);
-        face->setVisible (true);
-        uitest::pumpUntil ([this] { return face->isShowing(); });
+        // No window manager: the window opens where it is put, at the screen's
+        // origin, at scale 1, so screen points are the design space's.
+        editor->addToDesktop (0);
+        editor->setTopLeftPosition (0, 0);
+        editor->setVisible (true);
+        uitest::pumpUntil ([this] { return editor->isShowing(); });
         tbtest::pumpMessages (200);
     }
 
@@ -56,18 +60,31 @@ protected:
 
     static juce::String at (juce::Point<float> p) { return juce::String (juce::roundToInt (p.x)) + " " + juce::String (juce::roundToInt (p.y)); }
 
-    /** Where the input gain thumb is, on the screen, for a value. */
-    juce::Point<float> inGainThumb (float decibels) const
+    /** Where the input gain thumb is, on the screen, for a value: on its arc
+        around the middle of the gain sliders' square (118, 122, 230, 230). */
+    static juce::Point<float> inGainThumb (float decibels)
     {
-        const auto centre = face->in.getBounds().toFloat().getCentre();
+        const juce::Point<float> centre { 233.0f, 237.0f };
         return centre.getPointOnCircumference (108.0f, juce::degreesToRadians (270.0f + 63.0f * decibels / 24.0f));
+    }
+
+    juce::Button& powerToggle() const
+    {
+        auto& content = *windowtest::findChild<TarnoAudioEditorComponent> (*editor);
+
+        for (auto* child : content.getChildren())
+            if (auto* button = dynamic_cast<juce::Button*> (child))
+                if (button->getProperties()[COMPONENT_ATTACHED_PARAM_ID].toString() == "power")
+                    return *button;
+
+        throw std::runtime_error ("no power toggle");
     }
 
     float value (const char* id) const { return manager.getParameterValue (id); }
 
     TarnoAudioAudioProcessor processor;
     tarnoaudio::ParameterManager& manager = processor.getParameterManager();
-    std::unique_ptr<tbtest::ControlFace> face = std::make_unique<tbtest::ControlFace> (manager);
+    std::unique_ptr<TarnoAudioAudioProcessorEditor> editor = std::make_unique<TarnoAudioAudioProcessorEditor> (processor);
 };
 
 TEST_F (ControlsWindowTest, KnobDragWithShiftPressedAndReleasedMidway)
@@ -123,11 +140,13 @@ TEST_F (ControlsWindowTest, PowerClickSwitchesPowerAsOneGesture)
 {
     uitest::HostRecorder host (processor, manager.getParameter ("power"));
 
+    // Each click shows or hides the cover over the whole window, whose
+    // repaint may keep a loaded machine busy past the usual pause.
     xdotool ("mousemove 41 39 click 1");
-    EXPECT_EQ (value ("power"), 0.0f);
-    EXPECT_FALSE (face->power.getToggleState());
+    EXPECT_TRUE (uitest::pumpUntil ([this] { return value ("power") == 0.0f; }));
+    EXPECT_FALSE (powerToggle().getToggleState());
     xdotool ("mousemove 41 39 click 1");
-    EXPECT_EQ (value ("power"), 1.0f);
+    EXPECT_TRUE (uitest::pumpUntil ([this] { return value ("power") == 1.0f; }));
 
     EXPECT_EQ (host.events(), (std::vector<Event> { { Event::begin }, { Event::set, 0.0f }, { Event::end },
                                                     { Event::begin }, { Event::set, 1.0f }, { Event::end } }));
@@ -139,7 +158,7 @@ TEST_F (ControlsWindowTest, ClosingTheWindowMidDragEndsTheGesture)
     xdotool ("mousemove 233 359 mousedown 1 mousemove 233 330");
     ASSERT_EQ (countOf (host.events(), Event::begin), 1);
 
-    face.reset();
+    editor.reset();
     EXPECT_TRUE (uitest::gesturesAreWellFormed (host.events()));
     xdotool ("mouseup 1");
     EXPECT_EQ (countOf (host.events(), Event::end), 1);

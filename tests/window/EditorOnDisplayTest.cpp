@@ -19,19 +19,27 @@ bool displayHasOpenGL()
     return expected != nullptr && juce::String (expected) == "1";
 }
 
-/** Messages delivered (paints, OpenGL frames) until the screen shows the
-    background in the window's area, or five seconds have passed. */
-bool screenShows (const juce::Component& window, const juce::Image& background)
+/** Messages delivered (paints, OpenGL frames) until the screen shows in the
+    window's area what the window paints in software (its background and
+    everything on it), or five seconds have passed. */
+bool screenShowsTheWindow (juce::Component& window)
 {
     for (int i = 0; i < 100; ++i)
     {
         tbtest::pumpMessages (50);
+        const auto painted = window.createComponentSnapshot (window.getLocalBounds(), true, 1.0f);
 
-        if (agreement (grabScreen (window.getScreenBounds()), background, 8) > 0.99)
+        if (agreement (grabScreen (window.getScreenBounds()), painted, 8) > 0.99)
             return true;
     }
 
     return false;
+}
+
+/** The share of the window's area where the screen shows that background. */
+double screenAgreesWith (const juce::Component& window, const juce::Image& background)
+{
+    return agreement (grabScreen (window.getScreenBounds()), background, 8);
 }
 
 class EditorOnDisplay : public coretest::ProcessorFixture
@@ -58,16 +66,19 @@ TEST_F (EditorOnDisplay, ShowsItsBackgroundWithOrWithoutOpenGL)
 {
     const auto editor = openWindow();
     EXPECT_EQ (editor->isRenderingWithOpenGL(), displayHasOpenGL());
-    EXPECT_TRUE (screenShows (*editor, decodedBackground (true))) << "the window is not painted";
+    EXPECT_TRUE (screenShowsTheWindow (*editor)) << "the window is not painted";
+    EXPECT_GT (screenAgreesWith (*editor, decodedBackground (true)), 0.5);
 }
 
 TEST_F (EditorOnDisplay, ShowsTheOtherBackgroundAfterASchemeSwitch)
 {
     const auto editor = openWindow();
-    ASSERT_TRUE (screenShows (*editor, decodedBackground (true)));
+    ASSERT_TRUE (screenShowsTheWindow (*editor));
 
     manager.setParameterValue ("colour_scheme", 1.0f);
-    EXPECT_TRUE (screenShows (*editor, decodedBackground (false)));
+    EXPECT_TRUE (screenShowsTheWindow (*editor));
+    EXPECT_GT (screenAgreesWith (*editor, decodedBackground (false)), 0.5);
+    EXPECT_LT (screenAgreesWith (*editor, decodedBackground (true)), 0.2);
 }
 
 // Each close stops the render thread before the window's parts go; a
@@ -89,6 +100,6 @@ TEST_F (EditorOnDisplay, OpensAndClosesAgainAndAgainWhileItRenders)
     }
 
     const auto editor = openWindow();
-    EXPECT_TRUE (screenShows (*editor, decodedBackground (true)));
+    EXPECT_TRUE (screenShowsTheWindow (*editor));
 }
 } // namespace

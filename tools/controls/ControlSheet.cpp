@@ -1,12 +1,14 @@
-// Renders the editor's controls where the editor puts them, on the real
-// background, in both colour schemes at display scales 1, 1.5 and 2, and writes
-// PNGs for looking at: the whole face and a close-up of each control.
+// Renders the editor window with its controls set away from their defaults,
+// in both colour schemes at scales 1, 1.5 and 2, and writes PNGs for looking
+// at: the whole face and a close-up of each part.
 //
 //   tb_control_sheet <output folder>
 
 #include "core/TarnoAudioAudioProcessor.h"
-#include "support/ControlFace.h"
 #include "support/ScopedDataHome.h"
+#include "ui/TarnoAudioEditorComponent.h"
+#include "ui/help/ComponentProperties.h"
+#include "ui/window/TarnoAudioAudioProcessorEditor.h"
 
 #include <iostream>
 
@@ -20,15 +22,26 @@ bool write (const juce::Image& image, const juce::File& file)
     return stream.openedOk() && png.writeImageToStream (image, stream);
 }
 
-/** The area as a display at that scale shows it. */
-juce::Image snapshot (juce::Component& face, juce::Rectangle<int> area, float scale)
+/** An area of the design space as the window at its current scale shows it. */
+juce::Image snapshot (juce::Component& window, juce::Rectangle<int> area, float scale)
 {
-    juce::Image image (juce::Image::ARGB, juce::roundToInt (static_cast<float> (area.getWidth()) * scale),
-                       juce::roundToInt (static_cast<float> (area.getHeight()) * scale), true, juce::SoftwareImageType());
+    const auto shown = (area.toFloat() * scale).getSmallestIntegerContainer();
+    juce::Image image (juce::Image::ARGB, shown.getWidth(), shown.getHeight(), true, juce::SoftwareImageType());
     juce::Graphics g (image);
-    g.addTransform (juce::AffineTransform::translation (-area.getPosition().toFloat()).scaled (scale));
-    face.paintEntireComponent (g, false);
+    g.addTransform (juce::AffineTransform::translation (-shown.getPosition().toFloat()));
+    window.paintEntireComponent (g, false);
     return image;
+}
+
+juce::Button* powerToggleOf (juce::Component& window)
+{
+    for (auto* content : window.getChildren())
+        if (dynamic_cast<TarnoAudioEditorComponent*> (content) != nullptr)
+            for (auto* child : content->getChildren())
+                if (child->getProperties()[COMPONENT_ATTACHED_PARAM_ID].toString() == "power")
+                    return dynamic_cast<juce::Button*> (child);
+
+    return nullptr;
 }
 } // namespace
 
@@ -53,8 +66,7 @@ int main (int argc, char** argv)
     for (const auto& [id, value] : values)
         manager.setParameterValue (id, value);
 
-    tbtest::ControlFace face (manager);
-    face.power.setState (juce::Button::buttonOver);    // its lit dot
+    TarnoAudioAudioProcessorEditor window (processor);
 
     const std::pair<const char*, juce::Rectangle<int>> closeUps[] = {
         { "toggles", { 0, 0, 120, 60 } },      { "icons",  { 360, 20, 90, 40 } },
@@ -67,17 +79,22 @@ int main (int argc, char** argv)
 
     for (const auto light : { false, true })
     {
-        face.setScheme (light);
+        manager.setParameterValue ("colour_scheme", light ? 1.0f : 0.0f);
 
         for (const auto scale : { 1.0f, 1.5f, 2.0f })
         {
+            window.setSize (juce::roundToInt (470.0f * scale), juce::roundToInt (588.0f * scale));
+
+            if (auto* power = powerToggleOf (window))
+                power->setState (juce::Button::buttonOver);    // its lit dot
+
             const auto suffix = juce::String (light ? "light" : "dark") + "@" + juce::String (scale) + "x.png";
-            ok = write (snapshot (face, face.getLocalBounds(), scale), folder.getChildFile ("face-" + suffix)) && ok;
+            ok = write (snapshot (window, { 0, 0, 470, 588 }, scale), folder.getChildFile ("face-" + suffix)) && ok;
 
             // Close-ups: the display's pixels enlarged four times, each a square.
             for (const auto& [name, area] : closeUps)
             {
-                const auto shown = snapshot (face, area, scale);
+                const auto shown = snapshot (window, area, scale);
                 const auto enlarged = shown.rescaled (shown.getWidth() * 4, shown.getHeight() * 4, juce::Graphics::lowResamplingQuality);
                 ok = write (enlarged, folder.getChildFile (juce::String (name) + "-" + suffix)) && ok;
             }

@@ -8,6 +8,8 @@ namespace tarnoaudio
 SliderAttachedLabel::SliderAttachedLabel (ControlAttachedLabelEmitter& e)
     : emitter (e)
 {
+    // Labels lie over their knobs' edges: every click goes to what is below.
+    setInterceptsMouseClicks (false, false);
     emitter.addListener (this);
 }
 

@@ -5,6 +5,7 @@
 namespace tarnoaudio
 {
 /** The small label under a slider: its name, or its value while hovered.
+    It takes no mouse clicks, so a press on it reaches the control below.
     The slider (the emitter) must outlive the label. */
 class SliderAttachedLabel : public juce::Component,
                             private ControlAttachedLabelEmitter::Listener

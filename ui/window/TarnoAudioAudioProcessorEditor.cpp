@@ -78,6 +78,25 @@ TarnoAudioAudioProcessorEditor::~TarnoAudioAudioProcessorEditor()
 //==============================================================================
 void TarnoAudioAudioProcessorEditor::paint (juce::Graphics& g)
 {
+    if (backgroundImage.getBounds() == getLocalBounds() && ! getLocalBounds().isEmpty())
+    {
+        // A frame of the meters repaints a few small rectangles far apart.
+        // Drawn as an image, JUCE would build an edge table of all that lies
+        // between them and cut the gaps out line by line; as a fill the image
+        // is copied into the rectangles alone. A whole repaint is a plain copy.
+        if (g.getClipBounds().contains (getLocalBounds()))
+        {
+            g.drawImageAt (backgroundImage, 0, 0);
+        }
+        else
+        {
+            g.setTiledImageFill (backgroundImage, 0, 0, 1.0f);
+            g.fillRect (getLocalBounds());
+        }
+
+        return;
+    }
+
     g.fillAll (backgroundFill);
 
     if (backgroundImage.isValid())

@@ -20,7 +20,15 @@ protected:
     static bool showsLight (Editor& editor) { return dynamic_cast<LightLookAndFeel*> (&editor.getLookAndFeel()) != nullptr; }
     static bool showsDark (Editor& editor) { return dynamic_cast<DarkLookAndFeel*> (&editor.getLookAndFeel()) != nullptr; }
 
-    static juce::Image paint (Editor& editor) { return editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f); }
+    /** What the window itself paints, its background: the content left out. */
+    static juce::Image paint (Editor& editor)
+    {
+        auto& content = *findChild<TarnoAudioEditorComponent> (editor);
+        content.setVisible (false);
+        auto image = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+        content.setVisible (true);
+        return image;
+    }
 };
 
 //==============================================================================
