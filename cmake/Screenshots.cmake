@@ -1,6 +1,6 @@
 # tb_screenshots OUT_FOLDER: PNGs of the editor window at scale 1 and 2 in
 # both schemes, painted in software, no display needed.
-set(TB_SCREENSHOT_SOURCES tools/screenshots/ScreenshotsMain.cpp)
+set(TB_SCREENSHOT_SOURCES tools/screenshots/ScreenshotsMain.cpp tools/support/PngFile.cpp)
 add_executable(tb_screenshots ${TB_SCREENSHOT_SOURCES})
 # Its processor takes the tests' scoped data folder.
 target_include_directories(tb_screenshots PRIVATE "${CMAKE_SOURCE_DIR}/tests")

@@ -6,6 +6,7 @@
 
 #include "core/TarnoAudioAudioProcessor.h"
 #include "support/ScopedDataHome.h"
+#include "tools/support/PngFile.h"
 #include "ui/TarnoAudioEditorComponent.h"
 #include "ui/help/ComponentProperties.h"
 #include "ui/window/TarnoAudioAudioProcessorEditor.h"
@@ -14,14 +15,6 @@
 
 namespace
 {
-bool write (const juce::Image& image, const juce::File& file)
-{
-    file.deleteFile();
-    juce::FileOutputStream stream (file);
-    juce::PNGImageFormat png;
-    return stream.openedOk() && png.writeImageToStream (image, stream);
-}
-
 /** An area of the design space as the window at its current scale shows it. */
 juce::Image snapshot (juce::Component& window, juce::Rectangle<int> area, float scale)
 {
@@ -89,14 +82,14 @@ int main (int argc, char** argv)
                 power->setState (juce::Button::buttonOver);    // its lit dot
 
             const auto suffix = juce::String (light ? "light" : "dark") + "@" + juce::String (scale) + "x.png";
-            ok = write (snapshot (window, { 0, 0, 470, 588 }, scale), folder.getChildFile ("face-" + suffix)) && ok;
+            ok = tarnoaudio::tools::writePng (snapshot (window, { 0, 0, 470, 588 }, scale), folder.getChildFile ("face-" + suffix)) && ok;
 
             // Close-ups: the display's pixels enlarged four times, each a square.
             for (const auto& [name, area] : closeUps)
             {
                 const auto shown = snapshot (window, area, scale);
                 const auto enlarged = shown.rescaled (shown.getWidth() * 4, shown.getHeight() * 4, juce::Graphics::lowResamplingQuality);
-                ok = write (enlarged, folder.getChildFile (juce::String (name) + "-" + suffix)) && ok;
+                ok = tarnoaudio::tools::writePng (enlarged, folder.getChildFile (juce::String (name) + "-" + suffix)) && ok;
             }
         }
     }

@@ -4,25 +4,13 @@
 
 #include "core/TarnoAudioAudioProcessor.h"
 #include "support/ScopedDataHome.h"
+#include "tools/support/PngFile.h"
 #include "ui/window/TarnoAudioAudioProcessorEditor.h"
 
 #include <iostream>
 
 namespace
 {
-bool writePng (const juce::Image& image, const juce::File& file)
-{
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat png;
-
-    if (! out.openedOk() || ! png.writeImageToStream (image, out))
-        return false;
-
-    out.flush();
-    return out.getStatus().wasOk();
-}
-
 bool writeScreenshots (const juce::File& folder)
 {
     TarnoAudioAudioProcessor processor;
@@ -39,7 +27,7 @@ bool writeScreenshots (const juce::File& folder)
             const auto image = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
             const auto file = folder.getChildFile (juce::String ("editor-") + schemeName + "-" + juce::String (scale) + "x.png");
 
-            if (! writePng (image, file))
+            if (! tarnoaudio::tools::writePng (image, file))
             {
                 std::cerr << "tb_screenshots: cannot write " << file.getFullPathName() << "\n";
                 return false;
