@@ -10,15 +10,17 @@ namespace
 constexpr int topBand = 12;           // the strip above the lists
 constexpr float cornerSize = 10.0f;
 
-/** A row's name, as both lists draw it. */
-void drawRowText (juce::Graphics& g, const juce::String& text, juce::Colour colour, int height)
+/** A row's name, as both lists draw it: a name too long for the row ends in
+    an ellipsis inside it rather than being cut at the list's edge. */
+void drawRowText (juce::Graphics& g, const juce::String& text, juce::Colour colour, int width, int height)
 {
     g.setColour (colour);
     g.setFont (interfaceFont().withPointHeight (11.0f));
-    g.drawFittedText (text.toLowerCase(), { 10, 0, 200, height }, juce::Justification::centredLeft, 1, 0.0f);
+    g.drawFittedText (text.toLowerCase(), { 10, 0, juce::jmax (0, width - 20), height }, juce::Justification::centredLeft, 1, 1.0f);
 }
 
-/** Where the listed preset with that file stands, or -1. */
+/** Where the listed preset with that file stands, or -1 (exact: two files
+    may differ only in case). */
 int indexOfFile (const juce::Array<PresetManager::Preset>& presets, const juce::File& file)
 {
     for (int i = 0; i < presets.size(); ++i)
@@ -54,7 +56,7 @@ void PresetWindow::PresetModel::PresetListComp::mouseDown (const juce::MouseEven
 
 void PresetWindow::PresetModel::PresetListComp::paint (juce::Graphics& g)
 {
-    drawRowText (g, preset.name.toString(), findColour (selected ? presetListSelectedTextColourId : presetListTextColourId, true), getHeight());
+    drawRowText (g, preset.name.toString(), findColour (selected ? presetListSelectedTextColourId : presetListTextColourId, true), getWidth(), getHeight());
 }
 
 //==============================================================================
@@ -122,11 +124,11 @@ int PresetWindow::CategoryModel::getNumRows()
     return manager->getNumCategories();
 }
 
-void PresetWindow::CategoryModel::paintListBoxItem (int row, juce::Graphics& g, int, int height, bool isRowSelected)
+void PresetWindow::CategoryModel::paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool isRowSelected)
 {
     // Rows the catalogue gained since the texts were last read draw empty.
     const auto colourId = isRowSelected ? categoryListSelectedTextColourId : categoryListTextColourId;
-    drawRowText (g, categories[row], presetList->findColour (colourId, true), height);
+    drawRowText (g, categories[row], presetList->findColour (colourId, true), width, height);
 }
 
 void PresetWindow::CategoryModel::selectedRowsChanged (int lastRowSelected)

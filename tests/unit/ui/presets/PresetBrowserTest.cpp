@@ -196,6 +196,34 @@ TEST_F (PresetBrowser, ThirteenRowsFillEachList)
     EXPECT_EQ (presets().getBounds(), juce::Rectangle<int> (116, 12, 200, 288));
 }
 
+TEST_F (PresetBrowser, ALongCategoryNameEndsInsideItsRow)
+{
+    write ("Breathy Whispers And Close Voices/One.tno");
+    open();
+    const auto row = manager->getCategories().indexOf ("Breathy Whispers And Close Voices");
+    ASSERT_GE (row, 0);
+
+    // The model paints only the text, so every opaque pixel is text.
+    const auto width = categories().getVisibleRowWidth();
+    juce::Image image (juce::Image::ARGB, width, 22, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (image);
+        categories().getModel()->paintListBoxItem (row, g, width, 22, false);
+    }
+
+    const auto inkInColumns = [&] (int from, int to) {
+        for (int x = from; x < to; ++x)
+            for (int y = 0; y < image.getHeight(); ++y)
+                if (image.getPixelAt (x, y).getAlpha() > 0)
+                    return true;
+
+        return false;
+    };
+
+    EXPECT_TRUE (inkInColumns (10, width / 2));
+    EXPECT_FALSE (inkInColumns (width - 9, width));
+}
+
 TEST_F (PresetBrowser, APresetRowThatItsOwnLoadReusesOrDeletesShowsTheListAsItIsNow)
 {
     open();
