@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # The open editor's CPU cost in the Standalone application, as a user gets
 # it on a machine without a GPU: on a virtual display (Xvfb) with Mesa's
-# software OpenGL (llvmpipe), while audio runs through JACK's dummy backend
-# (a real audio thread without a sound card) with a 240 bpm click at the
-# input, so the meters move. For each scale, CPU share of one core over the
-# measured seconds, per thread of the application and for the X server.
+# software OpenGL (llvmpipe), where the editor finds that renderer and
+# paints in software (llvmpipe's threads, started by that probe, stay idle),
+# while audio runs through JACK's dummy backend (a real audio thread
+# without a sound card) with a 240 bpm click at the input, so the meters
+# move. For each scale, CPU share of one core over the measured seconds,
+# per thread of the application and for the X server.
 #   bench/editor-cpu.sh [SECONDS] [BUILD_FOLDER]
 # TB_BENCH_XVFB_OPTIONS="-extension GLX" gives a display without OpenGL,
-# where the window paints in software.
+# where the window paints in software too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-10}

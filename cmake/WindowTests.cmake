@@ -5,9 +5,10 @@ endif()
 # The editor in a real window: each run gets a display of its own (Xvfb,
 # started by xvfb-run) and what it needs of it: real pointer and key events
 # (xdotool) for the controls; for the window itself the screen read back,
-# once where the display has OpenGL and once where it has no GLX at all (as
-# over a remote X connection), which must give a window painted in
-# software. RESOURCE_LOCK keeps two servers from taking one display number.
+# once where the display has OpenGL (Mesa's software renderer: the editor
+# paints in software unless the test takes any OpenGL) and once where it
+# has no GLX at all (as over a remote X connection), which must give a
+# window painted in software. RESOURCE_LOCK keeps two servers from taking one display number.
 find_program(TB_XVFB_RUN xvfb-run)
 if(NOT TB_XVFB_RUN)
     message(FATAL_ERROR "xvfb-run (Debian package xvfb) is missing: run scripts/setup")
@@ -21,10 +22,11 @@ target_link_libraries(tb_window_tests PRIVATE tb_plugin_usage GTest::gtest X11::
 tb_enable_warnings(${TB_WINDOW_TEST_SOURCES})
 
 # name | server options | tests | whether the display has OpenGL
+set(TB_WINDOW_ON_DISPLAY "*EditorOnDisplay.*:OpenGLOnDisplay.*")
 set(TB_WINDOW_RUNS
-    "ControlsInARealWindow|-screen 0 1024x768x24|-EditorOnDisplay.*|1"
-    "window_opengl|-screen 0 1280x1280x24|EditorOnDisplay.*|1"
-    "window_software|-screen 0 1280x1280x24 -extension GLX|EditorOnDisplay.*|0")
+    "ControlsInARealWindow|-screen 0 1024x768x24|-${TB_WINDOW_ON_DISPLAY}|1"
+    "window_opengl|-screen 0 1280x1280x24|${TB_WINDOW_ON_DISPLAY}|1"
+    "window_software|-screen 0 1280x1280x24 -extension GLX|${TB_WINDOW_ON_DISPLAY}|0")
 foreach(run IN LISTS TB_WINDOW_RUNS)
     string(REPLACE "|" ";" fields "${run}")
     list(GET fields 0 name)

@@ -40,6 +40,11 @@ bool hasDisplay()
     return displayPreparedLikeAHost && juce::XWindowSystem::getInstance()->getDisplay() != nullptr;
 }
 
+bool displayHasOpenGL()
+{
+    return juce::SystemStats::getEnvironmentVariable ("TB_EXPECT_OPENGL", {}) == "1";
+}
+
 juce::Image grabScreen (juce::Rectangle<int> area)
 {
     auto* display = juce::XWindowSystem::getInstance()->getDisplay();

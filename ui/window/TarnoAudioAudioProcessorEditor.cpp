@@ -55,7 +55,7 @@ TarnoAudioAudioProcessorEditor::TarnoAudioAudioProcessorEditor (TarnoAudioAudioP
     limits.setMinimumSize (baseWidth, baseHeight);
     limits.setFixedAspectRatio (static_cast<double> (static_cast<float> (baseWidth) / static_cast<float> (baseHeight)));
 
-    if (tarnoaudio::isOpenGLAvailable())
+    if (tarnoaudio::shouldRenderWithOpenGL())
     {
         openGLContext.setRenderer (&glRenderer);
         openGLContext.attachTo (*this);

@@ -19,8 +19,9 @@ class TarnoAudioAudioProcessor;
     and enlarged by a transform, and adds what belongs to the window: its
     size (a scale of 1 to 2, kept in the state tree), the resize corner, the
     background of the colour scheme, the scheme's look-and-feel, the OpenGL
-    context where the display has OpenGL, and the host's question which
-    parameter a component controls. Message thread only. */
+    context where the display's OpenGL runs on a GPU (see OpenGLAvailability),
+    and the host's question which parameter a component controls. Message
+    thread only. */
 class TarnoAudioAudioProcessorEditor : public juce::AudioProcessorEditor
 {
 public:
