@@ -49,7 +49,13 @@ ParameterManagerAttachment::~ParameterManagerAttachment()
 
 void ParameterManagerAttachment::parameterValueChanged (const juce::String&, float value)
 {
-    if (juce::Thread::getCurrentThreadId() == messageThread)
+    // At once only where JUCE's message thread cannot run meanwhile. A plug-in
+    // window may be made on a host thread under the message manager's lock
+    // while JUCE's messages run on a thread of the plug-in's own (VST3 and LV2
+    // on Linux, until the host's run loop is attached): a change made later on
+    // that host thread is collected on the message thread like any other.
+    if (juce::Thread::getCurrentThreadId() == creatingThread
+        && juce::MessageManager::existsAndIsLockedByCurrentThread())
     {
         lastValue = value;
         sendCurrentValue();

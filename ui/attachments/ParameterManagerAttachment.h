@@ -49,9 +49,9 @@ private:
 
     tarnoaudio::ParameterManager& manager;
     const juce::String paramId;
-    // Where the link was made; asking JUCE which thread is the message
-    // thread takes a mutex, which the audio thread may not.
-    const juce::Thread::ThreadID messageThread = juce::Thread::getCurrentThreadId();
+    // Where the link was made. Asking JUCE which thread is the message thread
+    // takes a mutex, which the audio thread may not, so only this thread asks.
+    const juce::Thread::ThreadID creatingThread = juce::Thread::getCurrentThreadId();
     std::atomic<float> lastValue { 0.0f };
     std::atomic<bool> updatePending { false };
     std::function<void (float)> callback;

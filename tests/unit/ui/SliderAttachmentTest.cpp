@@ -248,6 +248,27 @@ TEST (ParameterManagerAttachment, ThreadingAnnouncementOvertakenOnTheMessageThre
     EXPECT_EQ (shown.back(), 40.0f);
 }
 
+TEST (ParameterManagerAttachment, ThreadingAChangeOnTheWindowsThreadWhileJuceRunsElsewhereWaitsForTheMessageThread)
+{
+    // A Linux VST3 or LV2 window made on the host's thread under the message
+    // manager's lock, while JUCE's messages and timers run on a thread of the
+    // plug-in's own: the host's thread must not move the control under them.
+    TarnoAudioAudioProcessor processor;
+    auto& manager = processor.getParameterManager();
+    std::vector<float> shown;
+    ParameterManagerAttachment link (manager, "eq_cup", [&] (float v) { shown.push_back (v); });
+
+    auto* messageManager = juce::MessageManager::getInstance();
+    runOnOtherThread ([&] { messageManager->setCurrentThreadAsMessageThread(); });
+    manager.setParameterValue ("eq_cup", 33.0f);
+    const auto shownAtOnce = shown.size();
+    messageManager->setCurrentThreadAsMessageThread();
+
+    EXPECT_EQ (shownAtOnce, 0u);
+    ASSERT_TRUE (pumpUntil ([&] { return shown.size() == 1; }));
+    EXPECT_EQ (shown.back(), 33.0f);
+}
+
 TEST (AttachmentThreading, ControlsComeAndGoWhileAutomationAndAudioRun)
 {
     TarnoAudioAudioProcessor processor;
