@@ -288,7 +288,7 @@ juce::File TarnoAudioAudioProcessor::getDataFolder()
     if (root == juce::File())
         return {};
 
-    return root.getChildFile ("Denor Tarno").getChildFile ("Tulmo Brakon");
+    return root.getChildFile (tarnoaudio::product::makerName).getChildFile (tarnoaudio::product::productName);
 }
 
 juce::File TarnoAudioAudioProcessor::getPresetsFolder()

@@ -23,7 +23,7 @@ TEST_F (RobustnessTest, ThreadingOpenEditorsAttachmentsKeepTheAudioThreadFreeOfL
     juce::ToggleButton button;
     tarnoaudio::ButtonAttachment buttonAttachment (manager, "power", button);
     float lastDelivered = -1.0f;
-    ParameterManagerAttachment link (manager, "amb_call", [&] (float v) { lastDelivered = v; });
+    tarnoaudio::ParameterToMessageThreadLink link (manager, "amb_call", [&] (float v) { lastDelivered = v; });
 
     std::thread ([&] {
         manager.setParameterValue ("drive", 40.0f);

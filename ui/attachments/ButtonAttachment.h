@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/attachments/ParameterManagerAttachment.h"
+#include "ui/attachments/ParameterToMessageThreadLink.h"
 
 namespace tarnoaudio
 {
@@ -24,7 +24,7 @@ private:
 
     ParameterManager& manager;
     juce::Button& button;
-    ParameterManagerAttachment link;
+    ParameterToMessageThreadLink link;
     bool updating = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ButtonAttachment)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/attachments/ChangeGesture.h"
-#include "ui/attachments/ParameterManagerAttachment.h"
+#include "ui/attachments/ParameterToMessageThreadLink.h"
 
 namespace tarnoaudio
 {
@@ -31,7 +31,7 @@ private:
     ParameterManager& manager;
     juce::Slider& slider;
     ChangeGesture gesture;
-    ParameterManagerAttachment link;
+    ParameterToMessageThreadLink link;
     bool updating = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SliderAttachment)

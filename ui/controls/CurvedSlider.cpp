@@ -48,7 +48,7 @@ CurvedSlider::CurvedSlider (ParameterManager& manager, const juce::String& id, c
         return;
 
     gesture = std::make_unique<ChangeGesture> (parameterManager, parameterId);
-    link = std::make_unique<ParameterManagerAttachment> (parameterManager, parameterId, [this] (float v) { showValue (v); });
+    link = std::make_unique<ParameterToMessageThreadLink> (parameterManager, parameterId, [this] (float v) { showValue (v); });
     showValue (link->getLastValue());
     getProperties().set (COMPONENT_ATTACHED_PARAM_ID, parameterId);
 }

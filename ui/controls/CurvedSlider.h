@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/attachments/ChangeGesture.h"
-#include "ui/attachments/ParameterManagerAttachment.h"
+#include "ui/attachments/ParameterToMessageThreadLink.h"
 #include "ui/help/ControlAttachedLabelEmitter.h"
 
 #include <memory>
@@ -61,7 +61,7 @@ private:
 
     std::unique_ptr<ChangeGesture> gesture;
     // Last: it calls showValue until it goes.
-    std::unique_ptr<ParameterManagerAttachment> link;
+    std::unique_ptr<ParameterToMessageThreadLink> link;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CurvedSlider)
 };

@@ -1,5 +1,6 @@
 #include "ui/overlays/ThanksComponent.h"
 
+#include "core/ProductConstants.h"
 #include "ui/look/ColourIds.h"
 #include "ui/look/InterfaceFont.h"
 
@@ -24,7 +25,7 @@ ThanksComponent::ThanksComponent (juce::String name, juce::String url, Launcher 
     const struct { juce::Label& label; juce::String text; float pointHeight; } lines[] {
         { thanksLabel, "Thanks for using '" + pluginName + "'", 20.0f },
         { freeLabel, "", 14.0f },
-        { moreLabel, "For more plugins by Denor Tarno, click here:", 14.0f },
+        { moreLabel, "For more plugins by " + juce::String (product::makerName) + ", click here:", 14.0f },
     };
 
     for (const auto& line : lines)

@@ -4,7 +4,7 @@
 #include <juce_opengl/juce_opengl.h>
 
 #include "ui/TarnoAudioEditorComponent.h"
-#include "ui/attachments/ParameterManagerAttachment.h"
+#include "ui/attachments/ParameterToMessageThreadLink.h"
 #include "ui/look/DarkLookAndFeel.h"
 #include "ui/look/LightLookAndFeel.h"
 #include "ui/window/BackgroundImages.h"
@@ -63,7 +63,7 @@ private:
     // Hosts move colour_scheme on their own threads and the audio thread
     // re-announces changes: the link hands them to the message thread
     // without locking or allocating there.
-    ParameterManagerAttachment colourSchemeLink;
+    tarnoaudio::ParameterToMessageThreadLink colourSchemeLink;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarnoAudioAudioProcessorEditor)
 };

@@ -6,6 +6,7 @@
 namespace
 {
 using namespace uitest;
+using tarnoaudio::ParameterToMessageThreadLink;
 using Event = HostEvent;
 
 /** Counts the slider's value notifications and where they ran. */
@@ -204,7 +205,7 @@ TEST_F (SliderAttachmentTest, ThreadingDestroyedWithAnUpdatePendingDeliversNothi
 
     // Another control on the same parameter shows the update has been delivered.
     int otherCalls = 0;
-    ParameterManagerAttachment witness (manager, "drive", [&] (float) { ++otherCalls; });
+    ParameterToMessageThreadLink witness (manager, "drive", [&] (float) { ++otherCalls; });
     runOnOtherThread ([this] { manager.setParameterValue ("drive", 81.0f); });
     ASSERT_TRUE (pumpUntil ([&] { return otherCalls > 0; }));
 
@@ -213,14 +214,14 @@ TEST_F (SliderAttachmentTest, ThreadingDestroyedWithAnUpdatePendingDeliversNothi
 }
 
 //==============================================================================
-TEST (ParameterManagerAttachment, ThreadingDestroyedWithAnUpdatePendingRunsNoCallback)
+TEST (ParameterToMessageThreadLink, ThreadingDestroyedWithAnUpdatePendingRunsNoCallback)
 {
     TarnoAudioAudioProcessor processor;
     auto& manager = processor.getParameterManager();
     int destroyedCalls = 0, keptCalls = 0;
 
-    auto destroyed = std::make_unique<ParameterManagerAttachment> (manager, "eq_cup", [&] (float) { ++destroyedCalls; });
-    ParameterManagerAttachment kept (manager, "eq_cup", [&] (float) { ++keptCalls; });
+    auto destroyed = std::make_unique<ParameterToMessageThreadLink> (manager, "eq_cup", [&] (float) { ++destroyedCalls; });
+    ParameterToMessageThreadLink kept (manager, "eq_cup", [&] (float) { ++keptCalls; });
 
     runOnOtherThread ([&] { manager.setParameterValue ("eq_cup", 12.0f); });
     destroyed.reset();
@@ -232,12 +233,12 @@ TEST (ParameterManagerAttachment, ThreadingDestroyedWithAnUpdatePendingRunsNoCal
     EXPECT_EQ (kept.getLastValue(), 12.0f);
 }
 
-TEST (ParameterManagerAttachment, ThreadingAnnouncementOvertakenOnTheMessageThreadShowsTheNewerValue)
+TEST (ParameterToMessageThreadLink, ThreadingAnnouncementOvertakenOnTheMessageThreadShowsTheNewerValue)
 {
     TarnoAudioAudioProcessor processor;
     auto& manager = processor.getParameterManager();
     std::vector<float> shown;
-    ParameterManagerAttachment link (manager, "eq_cup", [&] (float v) { shown.push_back (v); });
+    ParameterToMessageThreadLink link (manager, "eq_cup", [&] (float v) { shown.push_back (v); });
 
     // The audio thread re-announces a value it read at the start of its block,
     // while the message thread has meanwhile set a newer one (a drag).
@@ -248,7 +249,7 @@ TEST (ParameterManagerAttachment, ThreadingAnnouncementOvertakenOnTheMessageThre
     EXPECT_EQ (shown.back(), 40.0f);
 }
 
-TEST (ParameterManagerAttachment, ThreadingAChangeOnTheWindowsThreadWhileJuceRunsElsewhereWaitsForTheMessageThread)
+TEST (ParameterToMessageThreadLink, ThreadingAChangeOnTheWindowsThreadWhileJuceRunsElsewhereWaitsForTheMessageThread)
 {
     // A Linux VST3 or LV2 window made on the host's thread under the message
     // manager's lock, while JUCE's messages and timers run on a thread of the
@@ -256,7 +257,7 @@ TEST (ParameterManagerAttachment, ThreadingAChangeOnTheWindowsThreadWhileJuceRun
     TarnoAudioAudioProcessor processor;
     auto& manager = processor.getParameterManager();
     std::vector<float> shown;
-    ParameterManagerAttachment link (manager, "eq_cup", [&] (float v) { shown.push_back (v); });
+    ParameterToMessageThreadLink link (manager, "eq_cup", [&] (float v) { shown.push_back (v); });
 
     auto* messageManager = juce::MessageManager::getInstance();
     runOnOtherThread ([&] { messageManager->setCurrentThreadAsMessageThread(); });

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <functional>
 
+namespace tarnoaudio
+{
 /** Follows one parameter of the manager and hands each new value (plain, in
     the parameter's unit) to a callback on the message thread.
 
@@ -20,16 +22,16 @@
 
     Created and destroyed on the message thread; the manager must outlive it.
     Once destroyed, no callback runs, whatever was pending. */
-class ParameterManagerAttachment : public tarnoaudio::ParameterManager::Listener
+class ParameterToMessageThreadLink : public ParameterManager::Listener
 {
 public:
     /** Starts listening and reads the current value, without calling back:
         the owner pushes the first value with sendCurrentValue(). Throws
         std::out_of_range for an id the manager does not know. */
-    ParameterManagerAttachment (tarnoaudio::ParameterManager& manager,
+    ParameterToMessageThreadLink (ParameterManager& manager,
                                 const juce::String& parameterId,
                                 std::function<void (float)> callback);
-    ~ParameterManagerAttachment() override;
+    ~ParameterToMessageThreadLink() override;
 
     /** Calls back now with the last value received, and drops a pending
         collection (message thread). */
@@ -47,7 +49,7 @@ private:
 
     void collectPendingUpdate();
 
-    tarnoaudio::ParameterManager& manager;
+    ParameterManager& manager;
     const juce::String paramId;
     // Where the link was made. Asking JUCE which thread is the message thread
     // takes a mutex, which the audio thread may not, so only this thread asks.
@@ -59,5 +61,6 @@ private:
 
     static_assert (std::atomic<float>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParameterManagerAttachment)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParameterToMessageThreadLink)
 };
+} // namespace tarnoaudio

@@ -1,15 +1,17 @@
-#include "ui/attachments/ParameterManagerAttachment.h"
+#include "ui/attachments/ParameterToMessageThreadLink.h"
 
+namespace tarnoaudio
+{
 /** The message-thread timer that collects the links' pending values. */
-class ParameterManagerAttachment::PendingUpdates : private juce::Timer
+class ParameterToMessageThreadLink::PendingUpdates : private juce::Timer
 {
 public:
     // Fast enough that automation moves a control smoothly, like a display frame.
     PendingUpdates() { startTimerHz (60); }
     ~PendingUpdates() override { stopTimer(); }
 
-    void add (ParameterManagerAttachment& link) { links.add (&link); }
-    void remove (ParameterManagerAttachment& link) { links.remove (&link); }
+    void add (ParameterToMessageThreadLink& link) { links.add (&link); }
+    void remove (ParameterToMessageThreadLink& link) { links.remove (&link); }
 
 private:
     // GCC 12 takes juce::ListenerList's iterator, which unlinks itself when it
@@ -20,15 +22,15 @@ private:
         // A callback may destroy links, the last one included: this keeps the
         // list alive until the round is over. The list skips removed links.
         const juce::SharedResourcePointer<PendingUpdates> keepAlive;
-        links.call ([] (ParameterManagerAttachment& link) { link.collectPendingUpdate(); });
+        links.call ([] (ParameterToMessageThreadLink& link) { link.collectPendingUpdate(); });
     }
     JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
-    juce::ListenerList<ParameterManagerAttachment> links;
+    juce::ListenerList<ParameterToMessageThreadLink> links;
 };
 
 //==============================================================================
-ParameterManagerAttachment::ParameterManagerAttachment (tarnoaudio::ParameterManager& m,
+ParameterToMessageThreadLink::ParameterToMessageThreadLink (ParameterManager& m,
                                                         const juce::String& parameterId,
                                                         std::function<void (float)> cb)
     : manager (m), paramId (parameterId), callback (std::move (cb))
@@ -39,7 +41,7 @@ ParameterManagerAttachment::ParameterManagerAttachment (tarnoaudio::ParameterMan
     pendingUpdates->add (*this);
 }
 
-ParameterManagerAttachment::~ParameterManagerAttachment()
+ParameterToMessageThreadLink::~ParameterToMessageThreadLink()
 {
     JUCE_ASSERT_MESSAGE_THREAD
     // Removal waits for a listener call in progress on another thread.
@@ -47,7 +49,7 @@ ParameterManagerAttachment::~ParameterManagerAttachment()
     pendingUpdates->remove (*this);
 }
 
-void ParameterManagerAttachment::parameterValueChanged (const juce::String&, float value)
+void ParameterToMessageThreadLink::parameterValueChanged (const juce::String&, float value)
 {
     // At once only where JUCE's message thread cannot run meanwhile. A plug-in
     // window may be made on a host thread under the message manager's lock
@@ -68,7 +70,7 @@ void ParameterManagerAttachment::parameterValueChanged (const juce::String&, flo
         updatePending = true;
 }
 
-void ParameterManagerAttachment::sendCurrentValue()
+void ParameterToMessageThreadLink::sendCurrentValue()
 {
     updatePending = false;
 
@@ -76,7 +78,7 @@ void ParameterManagerAttachment::sendCurrentValue()
         callback (lastValue.load());
 }
 
-void ParameterManagerAttachment::collectPendingUpdate()
+void ParameterToMessageThreadLink::collectPendingUpdate()
 {
     if (! updatePending.exchange (false))
         return;
@@ -89,3 +91,4 @@ void ParameterManagerAttachment::collectPendingUpdate()
     if (callback)
         callback (lastValue.load());
 }
+} // namespace tarnoaudio
