@@ -102,7 +102,7 @@ public:
     ~ParameterManager() override;
 
     /** Creates the host parameters in the order given, the hidden values and
-        the state tree, and queues every id for the first block. */
+        the state tree, and marks every parameter for the first block. */
     void initialise (juce::Array<ParamData> records, juce::AudioProcessor& processor, const juce::String& stateType);
 
     /** JUCE's parameter tree, for its parameters; its state only through withStateTree. */
@@ -194,7 +194,7 @@ private:
     std::vector<std::unique_ptr<Entry>> entries;      // in the order given to initialise
     std::map<juce::String, int> indexById;            // id order
 
-    // Any entry's flag may be set, so the next block looks at them all.
+    // Set after an entry's flag, so a block in which nothing changed looks at no entry.
     std::atomic<bool> anyChangedElsewhere { false };
     std::atomic<bool> anyChangedForBlock { false };
 

@@ -1,6 +1,7 @@
 #include "unit/ui/AttachmentTestSupport.h"
 #include "unit/ui/UiTestSupport.h"
 
+#include "support/HostParameterChange.h"
 #include "ui/attachments/SliderAttachment.h"
 
 namespace
@@ -268,6 +269,53 @@ TEST (ParameterToMessageThreadLink, ThreadingAChangeOnTheWindowsThreadWhileJuceR
     EXPECT_EQ (shownAtOnce, 0u);
     ASSERT_TRUE (pumpUntil ([&] { return shown.size() == 1; }));
     EXPECT_EQ (shown.back(), 33.0f);
+}
+
+TEST (ParameterToMessageThreadLink, ThreadingAControlsWorkHoldsNothingAnAudioThreadWaitsFor)
+{
+    // A control's work on the message thread (here it lasts until a whole
+    // change and block of an audio thread are done) must run where that
+    // thread's change of the same parameter cannot wait for it: outside the
+    // locks JUCE and the manager hold while a change is announced.
+    TarnoAudioAudioProcessor processor;
+    processor.setRateAndBufferSizeDetails (48000.0, 64);
+    processor.prepareToPlay (48000.0, 64);
+    auto& manager = processor.getParameterManager();
+
+    for (const auto* id : { "drive", "colour_scheme" })
+    {
+        SCOPED_TRACE (id);
+        std::unique_ptr<std::thread> audio;
+        juce::WaitableEvent audioDone;
+        bool audioFinishedMeanwhile = false;
+
+        ParameterToMessageThreadLink link (manager, id, [&] (float) {
+            if (audio != nullptr)
+                return;
+
+            audio = std::make_unique<std::thread> ([&] {
+                if (auto* p = manager.getParameter (id))
+                    tbtest::applyHostParameterChange (*p, 0.25f);
+                else
+                    manager.setParameterValue (id, 0.25f);
+
+                juce::AudioBuffer<float> buffer (2, 64);
+                juce::MidiBuffer midi;
+                processor.processBlock (buffer, midi);
+                audioDone.signal();
+            });
+
+            audioFinishedMeanwhile = audioDone.wait (5000);
+        });
+
+        manager.setParameterValue (id, 1.0f);
+        ASSERT_NE (audio, nullptr) << "the change never reached the control";
+        audio->join();
+        EXPECT_TRUE (audioFinishedMeanwhile) << "the audio thread waited for the control's work";
+
+        const auto last = manager.getParameterValue (id);
+        EXPECT_TRUE (pumpUntil ([&] { return link.getLastValue() == last; })) << "the audio thread's change never reached the control";
+    }
 }
 
 TEST (AttachmentThreading, ControlsComeAndGoWhileAutomationAndAudioRun)
