@@ -57,6 +57,17 @@ protected:
         });
     }
 
+    /** A change of another parameter, made on a host thread now, reaches its
+        control: whatever was on its way to the slider before has arrived. */
+    bool laterChangeElsewhereIsDelivered()
+    {
+        float shown = -1.0f;
+        ParameterToMessageThreadLink witness (manager, "eq_cup", [&] (float v) { shown = v; });
+        const auto next = manager.getParameterValue ("eq_cup") == 10.0f ? 20.0f : 10.0f;
+        runOnOtherThread ([&] { manager.setParameterValue ("eq_cup", next); });
+        return pumpUntil ([&] { return shown == next; });
+    }
+
     TarnoAudioAudioProcessor processor;
     tarnoaudio::ParameterManager& manager = processor.getParameterManager();
     HostRecorder host { processor, manager.getParameter ("drive") };
@@ -162,6 +173,7 @@ TEST_F (SliderAttachmentTest, AttachmentDestroyedMidDragEndsTheGesture)
     // Whatever the slider still sends reaches nobody.
     dragTo ({ 50, 20 });
     release();
+    EXPECT_GT (slider.getValue(), 29.0) << "the slider took the drag";
     EXPECT_EQ (host.events().size(), 3u);
 }
 
@@ -173,7 +185,7 @@ TEST_F (SliderAttachmentTest, ThreadingMessageThreadChangeMovesTheSliderAtOnceAn
 
     // The next block hands the same value over again from the audio thread.
     playBlockOnAudioThread();
-    tbtest::pumpMessages (100);
+    ASSERT_TRUE (laterChangeElsewhereIsDelivered());
 
     EXPECT_EQ (watch.changes, 1);
     EXPECT_EQ (host.events(), (std::vector<Event> { { Event::set, 60.0f } }));
@@ -192,7 +204,7 @@ TEST_F (SliderAttachmentTest, ThreadingHostThreadBurstMovesTheSliderOnceLaterOnT
     playBlockOnAudioThread();
 
     ASSERT_TRUE (pumpUntil ([this] { return slider.getValue() == 60.0; }));
-    tbtest::pumpMessages (100);
+    ASSERT_TRUE (laterChangeElsewhereIsDelivered());
 
     EXPECT_EQ (watch.changes, 1);
     EXPECT_EQ (watch.offMessageThread, 0);
