@@ -372,16 +372,19 @@ void ParameterManager::processPendingChanges() noexcept
 
     // Changes made on other threads are heard again here, with the value
     // current now, and so reach this block.
-    if (anyChangedElsewhere.exchange (false, std::memory_order_acq_rel))
+    // A plain read first: most blocks find nothing, and an exchange costs more.
+    const auto take = [] (std::atomic<bool>& flag) { return flag.load (std::memory_order_relaxed) && flag.exchange (false, std::memory_order_acq_rel); };
+
+    if (take (anyChangedElsewhere))
         for (auto& e : entries)
-            if (e->changedElsewhere.exchange (false, std::memory_order_acq_rel))
+            if (take (e->changedElsewhere))
                 handleChange (*e, currentValue (*e));
 
-    if (! anyChangedForBlock.exchange (false, std::memory_order_acq_rel))
+    if (! take (anyChangedForBlock))
         return;
 
     for (auto& e : entries)
-        if (e->changedForBlock.exchange (false, std::memory_order_acq_rel) && e->data.onValueChanged)
+        if (take (e->changedForBlock) && e->data.onValueChanged)
             e->data.onValueChanged (currentValue (*e));
 }
 
