@@ -326,32 +326,28 @@ JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 void ParameterManager::announce (Entry& e, std::optional<float> value) noexcept
 {
-    // The caller's own value first, if it has the lock at once; then, for as
-    // long as others left theirs here, the value current at that moment. The
-    // fences pair with those of other announcers: either the holder sees the
-    // mark after it lets go, or the marker finds the lock free.
+    // The caller's own value if it gets the lock at once, else the value
+    // current when whoever holds the lock lets go. The mark is only ever
+    // exchanged, never plainly read or written: either the holder's exchange
+    // after it lets go sees the mark, or the marker's exchange comes after
+    // it and the marker finds the lock free.
     for (;;)
     {
         if (! e.lock.tryEnter())
         {
-            if (! value.has_value())
+            e.announcementMissed.exchange (true);
+
+            if (! e.lock.tryEnter())
                 return;
 
-            e.announcementMissed.store (true);
-            std::atomic_thread_fence (std::memory_order_seq_cst);
+            e.announcementMissed.exchange (false);
             value.reset();
-            continue;
         }
 
-        if (value.has_value())
-            callListeners (e, *value);
-        else if (e.announcementMissed.exchange (false))
-            callListeners (e, currentValue (e));
-
+        callListeners (e, value.has_value() ? *value : currentValue (e));
         e.lock.exit();
-        std::atomic_thread_fence (std::memory_order_seq_cst);
 
-        if (! e.announcementMissed.load())
+        if (! e.announcementMissed.exchange (false))
             return;
 
         value.reset();
@@ -360,9 +356,7 @@ void ParameterManager::announce (Entry& e, std::optional<float> value) noexcept
 
 void ParameterManager::announceWhatWasMissed (Entry& e) noexcept
 {
-    std::atomic_thread_fence (std::memory_order_seq_cst);
-
-    if (e.announcementMissed.load())
+    if (e.announcementMissed.exchange (false))
         announce (e, std::nullopt);
 }
 
