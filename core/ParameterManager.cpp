@@ -53,27 +53,6 @@ ParameterManager::ParamData ParameterManager::ParamData::withDefaultConverters()
 }
 
 //==============================================================================
-bool ParameterManager::IdQueue::push (int index) noexcept
-{
-    if (fifo.getFreeSpace() < 1)
-        return false;
-
-    const auto scope = fifo.write (1);
-    slots[static_cast<size_t> (scope.startIndex1)] = index;
-    return true;
-}
-
-bool ParameterManager::IdQueue::pop (int& index) noexcept
-{
-    if (fifo.getNumReady() < 1)
-        return false;
-
-    const auto scope = fifo.read (1);
-    index = slots[static_cast<size_t> (scope.startIndex1)];
-    return true;
-}
-
-//==============================================================================
 ParameterManager::ParameterManager() = default;
 
 ParameterManager::~ParameterManager()
@@ -163,12 +142,11 @@ void ParameterManager::initialise (juce::Array<ParamData> records, juce::AudioPr
         valueTreeState->addParameterListener (e->data.id, this);
     }
 
-    changedIds.reserve (entries.size());
-    isChanged.assign (entries.size(), 0);
-
     // Every callback runs once in the first block, in the order given.
-    for (size_t i = 0; i < entries.size(); ++i)
-        pendingOnAudioThread.push (static_cast<int> (i));
+    for (auto& e : entries)
+        e->changedForBlock = true;
+
+    anyChangedForBlock = true;
 
     withStateTree ([this] (juce::ValueTree& state) {
         for (const auto& [id, index] : indexById)
@@ -230,11 +208,14 @@ void ParameterManager::setParameterValue (const juce::String& id, float value)
         const auto& range = e.parameter->getNormalisableRange();
         // The tree calls parameterChanged back when the value changes.
         e.parameter->setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (value)));
-        return;
+    }
+    else
+    {
+        e.hiddenValue.store (value);
+        handleChange (e, value);
     }
 
-    e.hiddenValue.store (value);
-    parameterChanged (id, value);
+    completeChange (e);
 }
 
 void ParameterManager::beginChangeGesture (const juce::String& id)
@@ -273,130 +254,132 @@ void ParameterManager::addListener (juce::StringRef id, Listener* listener)
         return;
 
     auto& e = entry (juce::String (id));
-    const juce::ScopedLock sl (e.lock);
-    e.listeners.add (listener);
+
+    {
+        const juce::ScopedLock sl (e.lock);
+        e.listeners.add (listener);
+    }
+
+    announceWhatWasMissed (e);
 }
 
 void ParameterManager::removeListener (juce::StringRef id, Listener* listener)
 {
     auto& e = entry (juce::String (id));
-    const juce::ScopedLock sl (e.lock);
-    e.listeners.remove (listener);
+
+    {
+        // Waits for a call in progress on another thread.
+        const juce::ScopedLock sl (e.lock);
+        e.listeners.remove (listener);
+    }
+
+    announceWhatWasMissed (e);
 }
 
 //==============================================================================
 void ParameterManager::parameterChanged (const juce::String& id, float value)
 {
-    handleChange (indexOf (id), value);
+    handleChange (entry (id), value);
 }
 
-// GCC 12 takes juce::ListenerList's iterator, which unlinks itself when it
-// goes out of scope, for a dangling pointer.
-JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdangling-pointer")
-void ParameterManager::notifyListeners (Entry& e, float value, bool onAudioThread) noexcept
+void ParameterManager::handleChange (Entry& e, float value) noexcept
 {
-    auto call = [&] { e.listeners.call ([&] (Listener& l) { l.parameterValueChanged (e.data.id, value); }); };
-
-    if (! onAudioThread)
-    {
-        const juce::ScopedLock sl (e.lock);
-        call();
-        return;
-    }
-
-    // The audio thread never waits: if the list is being changed or called
-    // elsewhere right now, the change is announced at the next block.
-    const juce::ScopedTryLock sl (e.lock);
-
-    if (sl.isLocked())
-    {
-        call();
-        return;
-    }
-
-    e.announcementMissed.store (true, std::memory_order_relaxed);
-    announcementsMissed.store (true, std::memory_order_release);
-}
-
-void ParameterManager::announceMissedChanges() noexcept
-{
-    if (! announcementsMissed.exchange (false, std::memory_order_acquire))
-        return;
-
-    // With the latest value; an id whose list is still busy is marked again.
-    for (auto& e : entries)
-        if (e->announcementMissed.exchange (false, std::memory_order_relaxed))
-            notifyListeners (*e, currentValue (*e), true);
-}
-JUCE_END_IGNORE_WARNINGS_GCC_LIKE
-
-void ParameterManager::handleChange (int index, float value) noexcept
-{
-    auto& e = *entries[static_cast<size_t> (index)];
     const auto onAudioThread = audioThread.isCurrentThread();
 
-    notifyListeners (e, value, onAudioThread);
+    announce (e, value);
 
     if (onAudioThread)
     {
         if (! loadingPreset.load())
             e.storedValue.store (value);
 
-        if (! pendingOnAudioThread.push (index))
-            audioThreadOverflowed = true;
-
+        e.changedForBlock.store (true, std::memory_order_release);
+        anyChangedForBlock.store (true, std::memory_order_release);
         return;
     }
 
-    const juce::SpinLock::ScopedLockType sl (otherThreadsPushLock);
-
-    if (! pendingFromOtherThreads.push (index))
-        otherThreadsOverflowed = true;
+    e.changedElsewhere.store (true, std::memory_order_release);
+    anyChangedElsewhere.store (true, std::memory_order_release);
 }
 
-void ParameterManager::markChanged (int index) noexcept
+// GCC 12 takes juce::ListenerList's iterator, which unlinks itself when it
+// goes out of scope, for a dangling pointer.
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdangling-pointer")
+void ParameterManager::callListeners (Entry& e, float value) noexcept
 {
-    auto& flag = isChanged[static_cast<size_t> (index)];
+    e.listeners.call ([&] (Listener& l) { l.parameterValueChanged (e.data.id, value); });
+}
 
-    if (flag == 0)
+void ParameterManager::completeChange (Entry& e) noexcept
+{
+    // Never waits either: a listener that misses this hears the change later
+    // (the links collect it on their timer).
+    if (e.lock.tryEnter())
     {
-        flag = 1;
-        changedIds.push_back (index);   // capacity reserved for every record
+        e.listeners.call ([&] (Listener& l) { l.parameterChangeCompleted (e.data.id); });
+        e.lock.exit();
     }
+
+    announceWhatWasMissed (e);
+}
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
+void ParameterManager::announce (Entry& e, std::optional<float> value) noexcept
+{
+    // The caller's own value if it gets the lock at once, else the value
+    // current when whoever holds the lock lets go. The mark is only ever
+    // exchanged, never plainly read or written: either the holder's exchange
+    // after it lets go sees the mark, or the marker's exchange comes after
+    // it and the marker finds the lock free.
+    for (;;)
+    {
+        if (! e.lock.tryEnter())
+        {
+            e.announcementMissed.exchange (true);
+
+            if (! e.lock.tryEnter())
+                return;
+
+            e.announcementMissed.exchange (false);
+            value.reset();
+        }
+
+        callListeners (e, value.has_value() ? *value : currentValue (e));
+        e.lock.exit();
+
+        if (! e.announcementMissed.exchange (false))
+            return;
+
+        value.reset();
+    }
+}
+
+void ParameterManager::announceWhatWasMissed (Entry& e) noexcept
+{
+    if (e.announcementMissed.exchange (false))
+        announce (e, std::nullopt);
 }
 
 void ParameterManager::processPendingChanges() noexcept
 {
     audioThread.setToCurrentThread();
-    announceMissedChanges();
 
-    // Bounded by what was ready on entry, so a producer that keeps pushing
-    // cannot hold the block back.
-    for (int n = pendingFromOtherThreads.getNumReady(), index = 0; --n >= 0 && pendingFromOtherThreads.pop (index);)
-        handleChange (index, currentValue (*entries[static_cast<size_t> (index)]));
+    // Changes made on other threads are heard again here, with the value
+    // current now, and so reach this block.
+    // A plain read first: most blocks find nothing, and an exchange costs more.
+    const auto take = [] (std::atomic<bool>& flag) { return flag.load (std::memory_order_relaxed) && flag.exchange (false, std::memory_order_acq_rel); };
 
-    // A dropped id would be a lost change: re-apply everything instead.
-    if (otherThreadsOverflowed.exchange (false))
-        for (size_t i = 0; i < entries.size(); ++i)
-            handleChange (static_cast<int> (i), currentValue (*entries[i]));
+    if (take (anyChangedElsewhere))
+        for (auto& e : entries)
+            if (take (e->changedElsewhere))
+                handleChange (*e, currentValue (*e));
 
-    for (int index = 0; pendingOnAudioThread.pop (index);)
-        markChanged (index);
+    if (! take (anyChangedForBlock))
+        return;
 
-    if (audioThreadOverflowed.exchange (false))
-        for (size_t i = 0; i < entries.size(); ++i)
-            markChanged (static_cast<int> (i));
-
-    for (const auto index : changedIds)
-    {
-        auto& e = *entries[static_cast<size_t> (index)];
-        isChanged[static_cast<size_t> (index)] = 0;
-
-        if (e.data.onValueChanged)
-            e.data.onValueChanged (currentValue (e));
-    }
-
-    changedIds.clear();
+    for (auto& e : entries)
+        if (take (e->changedForBlock) && e->data.onValueChanged)
+            e->data.onValueChanged (currentValue (*e));
 }
 
 //==============================================================================
@@ -453,6 +436,9 @@ void ParameterManager::applyState (const juce::ValueTree& tree)
     // The parameters follow through the redirect, inside the tree's lock.
     valueTreeState->replaceState (tree);
     matchHostValuesToPlainValues();
+
+    for (auto& e : entries)
+        completeChange (*e);
 }
 
 void ParameterManager::matchHostValuesToPlainValues()

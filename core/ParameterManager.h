@@ -4,11 +4,11 @@
 
 #include "core/Platform.h"
 
-#include <array>
 #include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -32,8 +32,15 @@ namespace tarnoaudio
     listeners and parameter listeners never call withStateTree (a tree
     listener called inside a write already runs under the writer's lock and
     reads the tree it is given). Nothing under the state lock waits for the
-    message thread. The audio thread takes neither 1 nor 2 and never waits
-    for a listener lock of ours. */
+    message thread.
+
+    Any thread may process audio: hosts run blocks on a pool of threads, and
+    set parameters on whichever one runs the next block. So a change never
+    waits for anything of ours, on any thread: it is handed to the next
+    block through a flag per parameter, and announced only when its
+    listener lock is free at once; whoever holds that lock announces what
+    arrived meanwhile, with the value current then. Only adding and removing
+    a listener waits for the lock. */
 class ParameterManager : private juce::AudioProcessorValueTreeState::Listener,
                          private juce::ValueTree::Listener
 {
@@ -77,16 +84,25 @@ public:
     struct Listener
     {
         virtual ~Listener() = default;
+
         /** The plain value; called on the thread that changed the parameter,
-            and once more on the audio thread for changes made elsewhere. */
+            and once more on the audio thread for changes made elsewhere.
+            Often inside the host's and JUCE's locks of that parameter, which
+            an audio thread may be waiting for: store the value and return. */
         virtual void parameterValueChanged (const juce::String& id, float value) = 0;
+
+        /** Called on the thread that changed the parameter through this
+            manager (a set, a reset, a state or preset load) once that change
+            has left every host and JUCE notification: the place for work
+            that takes time. */
+        virtual void parameterChangeCompleted (const juce::String& /*id*/) {}
     };
 
     ParameterManager();
     ~ParameterManager() override;
 
     /** Creates the host parameters in the order given, the hidden values and
-        the state tree, and queues every id for the first block. */
+        the state tree, and marks every parameter for the first block. */
     void initialise (juce::Array<ParamData> records, juce::AudioProcessor& processor, const juce::String& stateType);
 
     /** JUCE's parameter tree, for its parameters; its state only through withStateTree. */
@@ -136,21 +152,6 @@ public:
         may not change them keep the value they had just before the load. */
     bool loadPresetState (const void* data, int sizeInBytes);
 
-    /** Lock-free single-consumer ring of record indices that never allocates. */
-    class IdQueue
-    {
-    public:
-        static constexpr int capacity = 2048;
-
-        bool push (int index) noexcept;
-        bool pop (int& index) noexcept;
-        int getNumReady() const noexcept { return fifo.getNumReady(); }
-
-    private:
-        juce::AbstractFifo fifo { capacity };
-        std::array<int, capacity> slots {};
-    };
-
 private:
     struct Entry
     {
@@ -161,9 +162,11 @@ private:
         std::atomic<float>* rawValue = nullptr;
         std::atomic<float> hiddenValue { 0.0f };
         std::atomic<float> storedValue { 0.0f };
-        juce::CriticalSection lock;
+        juce::CriticalSection lock;                       // of the listener list
         juce::ListenerList<Listener> listeners;
-        std::atomic<bool> announcementMissed { false };   // audio thread only
+        std::atomic<bool> announcementMissed { false };   // left to whoever holds the lock
+        std::atomic<bool> changedElsewhere { false };     // to be re-dispatched by the next block
+        std::atomic<bool> changedForBlock { false };      // its callback runs in the next block
     };
 
     void parameterChanged (const juce::String& id, float value) override;
@@ -172,14 +175,15 @@ private:
     Entry& entry (const juce::String& id) const;
     int indexOf (const juce::String& id) const;
     float currentValue (const Entry& e) const noexcept;
-    void handleChange (int index, float value) noexcept;
-    void notifyListeners (Entry& e, float value, bool onAudioThread) noexcept;
-    void announceMissedChanges() noexcept;
+    void handleChange (Entry& e, float value) noexcept;
+    void announce (Entry& e, std::optional<float> value) noexcept;
+    void callListeners (Entry& e, float value) noexcept;
+    void announceWhatWasMissed (Entry& e) noexcept;
+    void completeChange (Entry& e) noexcept;
     juce::ValueTree readStateBlock (const void* data, int sizeInBytes) const;
     void applyState (const juce::ValueTree& tree);
     void matchHostValuesToPlainValues();
     static void writeValueIntoTree (juce::ValueTree& tree, const Entry& e, float value);
-    void markChanged (int index) noexcept;
     static std::unique_ptr<juce::RangedAudioParameter> createParameter (const ParamData& data);
 
     std::atomic<bool> loadingPreset { false };
@@ -189,15 +193,10 @@ private:
 
     std::vector<std::unique_ptr<Entry>> entries;      // in the order given to initialise
     std::map<juce::String, int> indexById;            // id order
-    std::vector<int> changedIds;                      // scratch, order of first arrival
-    std::vector<char> isChanged;
 
-    IdQueue pendingFromOtherThreads;
-    IdQueue pendingOnAudioThread;
-    juce::SpinLock otherThreadsPushLock;              // the ring takes one producer at a time
-    std::atomic<bool> otherThreadsOverflowed { false };
-    std::atomic<bool> audioThreadOverflowed { false };
-    std::atomic<bool> announcementsMissed { false };
+    // Set after an entry's flag, so a block in which nothing changed looks at no entry.
+    std::atomic<bool> anyChangedElsewhere { false };
+    std::atomic<bool> anyChangedForBlock { false };
 
     Platform::ThreadIdentity audioThread;
 

@@ -5,9 +5,12 @@
 #include <cstddef>
 
 /** Counts, on the thread that arms it, heap allocations (through the
-    AllocationCounter's replacement operator new) and blocking mutex locks
-    (through an interposed pthread_mutex_lock) while it lives. Link
-    RealtimeGuard.cpp and AllocationCounter.cpp into a test executable. */
+    AllocationCounter's replacement operator new), mutex locks (through an
+    interposed pthread_mutex_lock) and waits: locks that found their mutex
+    held by another thread, and yields (sched_yield, which JUCE's spin locks
+    call while they spin). Link RealtimeGuard.cpp and AllocationCounter.cpp
+    into a test executable. Under ThreadSanitizer, which owns those symbols,
+    only allocations are counted. */
 class RealtimeGuard
 {
 public:
@@ -16,6 +19,7 @@ public:
 
     std::size_t getAllocations() const noexcept { return allocations.getCount(); }
     std::size_t getLocks() const noexcept;
+    std::size_t getWaits() const noexcept;
 
     RealtimeGuard (const RealtimeGuard&) = delete;
     RealtimeGuard& operator= (const RealtimeGuard&) = delete;

@@ -31,8 +31,8 @@ private:
 
 //==============================================================================
 ParameterToMessageThreadLink::ParameterToMessageThreadLink (ParameterManager& m,
-                                                        const juce::String& parameterId,
-                                                        std::function<void (float)> cb)
+                                                            const juce::String& parameterId,
+                                                            std::function<void (float)> cb)
     : manager (m), paramId (parameterId), callback (std::move (cb))
 {
     JUCE_ASSERT_MESSAGE_THREAD
@@ -51,6 +51,13 @@ ParameterToMessageThreadLink::~ParameterToMessageThreadLink()
 
 void ParameterToMessageThreadLink::parameterValueChanged (const juce::String&, float value)
 {
+    // Any thread: one store, and the flag only when the value moved.
+    if (lastValue.exchange (value) != value)
+        updatePending = true;
+}
+
+void ParameterToMessageThreadLink::parameterChangeCompleted (const juce::String&)
+{
     // At once only where JUCE's message thread cannot run meanwhile. A plug-in
     // window may be made on a host thread under the message manager's lock
     // while JUCE's messages run on a thread of the plug-in's own (VST3 and LV2
@@ -58,16 +65,7 @@ void ParameterToMessageThreadLink::parameterValueChanged (const juce::String&, f
     // that host thread is collected on the message thread like any other.
     if (juce::Thread::getCurrentThreadId() == creatingThread
         && juce::MessageManager::existsAndIsLockedByCurrentThread())
-    {
-        lastValue = value;
-        sendCurrentValue();
-        return;
-    }
-
-    // Any thread, the audio thread included: one store, and the flag only
-    // when the value moved.
-    if (lastValue.exchange (value) != value)
-        updatePending = true;
+        collectPendingUpdate();
 }
 
 void ParameterToMessageThreadLink::sendCurrentValue()

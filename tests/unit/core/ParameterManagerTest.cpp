@@ -212,13 +212,13 @@ TEST_F (ParameterManagerThreading, ChangeOnTheAudioThreadIsHeardOnceAndAppliedAt
     EXPECT_EQ (callbacks()[0].value, 6.0f);
 }
 
-TEST_F (ParameterManagerThreading, AChangeWhoseListenersAreBusyIsAnnouncedAtTheNextBlock)
+TEST_F (ParameterManagerThreading, AChangeWhoseListenersAreBusyIsAnnouncedOnceTheyAreFree)
 {
-    // The audio thread never waits for a listener lock. Here the host's
-    // previous audio thread still holds the id's lock, inside a listener
-    // call, when the new one changes the value: that change must be heard at
-    // the next block, once the lock is free. (The hidden parameter, so no
-    // lock of JUCE's is held on the way.)
+    // No change waits for a listener lock. Here the host's previous audio
+    // thread still holds the id's lock, inside a listener call, when the new
+    // one changes the value: the holder must announce that change, with the
+    // value current then, as it lets go. (The hidden parameter, so no lock of
+    // JUCE's is held on the way.)
     struct BlockingListener final : tarnoaudio::ParameterManager::Listener
     {
         void parameterValueChanged (const juce::String&, float) override
@@ -226,6 +226,7 @@ TEST_F (ParameterManagerThreading, AChangeWhoseListenersAreBusyIsAnnouncedAtTheN
             if (std::this_thread::get_id() != blockedThread)
                 return;
 
+            blockedThread = {};   // only its first call holds the lock
             entered.signal();
             release.wait();
         }
@@ -238,8 +239,9 @@ TEST_F (ParameterManagerThreading, AChangeWhoseListenersAreBusyIsAnnouncedAtTheN
     manager().addListener ("colour_scheme", &holder);
     manager().addListener ("colour_scheme", &listener);
 
+    std::thread::id previousId;
     std::thread previousAudioThread ([&] {
-        holder.blockedThread = std::this_thread::get_id();
+        holder.blockedThread = previousId = std::this_thread::get_id();
         runBlock();
         manager().setParameterValue ("colour_scheme", 1.0f);
     });
@@ -252,12 +254,11 @@ TEST_F (ParameterManagerThreading, AChangeWhoseListenersAreBusyIsAnnouncedAtTheN
 
     holder.release.signal();
     previousAudioThread.join();
-    runBlock();
 
     const auto calls = listener.getCalls();
     ASSERT_EQ (calls.size(), 1u) << "the change was never announced";
     EXPECT_EQ (calls[0].value, 0.5f);
-    EXPECT_EQ (calls[0].thread, std::this_thread::get_id());
+    EXPECT_EQ (calls[0].thread, previousId) << "announced by the holder";
 
     runBlock();
     EXPECT_EQ (listener.getCalls().size(), 1u) << "announced once";
@@ -266,7 +267,7 @@ TEST_F (ParameterManagerThreading, AChangeWhoseListenersAreBusyIsAnnouncedAtTheN
     manager().removeListener ("colour_scheme", &listener);
 }
 
-TEST_F (ParameterManagerThreading, ThreeSetsBetweenBlocksNotifyThreeTimesTwiceAndCallBackOnce)
+TEST_F (ParameterManagerThreading, ThreeSetsBetweenBlocksAreHeardThreeTimesThenOnceAndCallBackOnce)
 {
     manager().addListener ("compression", &listener);
     std::thread::id other;
@@ -278,9 +279,10 @@ TEST_F (ParameterManagerThreading, ThreeSetsBetweenBlocksNotifyThreeTimesTwiceAn
 
     runBlock();
 
+    // The block hears the parameter once, however often it changed elsewhere.
     const auto calls = listener.getCalls();
-    ASSERT_EQ (calls.size(), 6u);
-    const float expectedValues[] { 10.0f, 20.0f, 30.0f, 30.0f, 30.0f, 30.0f };
+    ASSERT_EQ (calls.size(), 4u);
+    const float expectedValues[] { 10.0f, 20.0f, 30.0f, 30.0f };
 
     for (size_t i = 0; i < calls.size(); ++i)
     {

@@ -1,6 +1,7 @@
 #include "unit/ui/AttachmentTestSupport.h"
 #include "unit/ui/UiTestSupport.h"
 
+#include "support/HostParameterChange.h"
 #include "ui/attachments/SliderAttachment.h"
 
 namespace
@@ -54,6 +55,17 @@ protected:
             juce::MidiBuffer midi;
             processor.processBlock (buffer, midi);
         });
+    }
+
+    /** A change of another parameter, made on a host thread now, reaches its
+        control: whatever was on its way to the slider before has arrived. */
+    bool laterChangeElsewhereIsDelivered()
+    {
+        float shown = -1.0f;
+        ParameterToMessageThreadLink witness (manager, "eq_cup", [&] (float v) { shown = v; });
+        const auto next = manager.getParameterValue ("eq_cup") == 10.0f ? 20.0f : 10.0f;
+        runOnOtherThread ([&] { manager.setParameterValue ("eq_cup", next); });
+        return pumpUntil ([&] { return shown == next; });
     }
 
     TarnoAudioAudioProcessor processor;
@@ -161,6 +173,7 @@ TEST_F (SliderAttachmentTest, AttachmentDestroyedMidDragEndsTheGesture)
     // Whatever the slider still sends reaches nobody.
     dragTo ({ 50, 20 });
     release();
+    EXPECT_GT (slider.getValue(), 29.0) << "the slider took the drag";
     EXPECT_EQ (host.events().size(), 3u);
 }
 
@@ -172,7 +185,7 @@ TEST_F (SliderAttachmentTest, ThreadingMessageThreadChangeMovesTheSliderAtOnceAn
 
     // The next block hands the same value over again from the audio thread.
     playBlockOnAudioThread();
-    tbtest::pumpMessages (100);
+    ASSERT_TRUE (laterChangeElsewhereIsDelivered());
 
     EXPECT_EQ (watch.changes, 1);
     EXPECT_EQ (host.events(), (std::vector<Event> { { Event::set, 60.0f } }));
@@ -191,7 +204,7 @@ TEST_F (SliderAttachmentTest, ThreadingHostThreadBurstMovesTheSliderOnceLaterOnT
     playBlockOnAudioThread();
 
     ASSERT_TRUE (pumpUntil ([this] { return slider.getValue() == 60.0; }));
-    tbtest::pumpMessages (100);
+    ASSERT_TRUE (laterChangeElsewhereIsDelivered());
 
     EXPECT_EQ (watch.changes, 1);
     EXPECT_EQ (watch.offMessageThread, 0);
@@ -268,6 +281,53 @@ TEST (ParameterToMessageThreadLink, ThreadingAChangeOnTheWindowsThreadWhileJuceR
     EXPECT_EQ (shownAtOnce, 0u);
     ASSERT_TRUE (pumpUntil ([&] { return shown.size() == 1; }));
     EXPECT_EQ (shown.back(), 33.0f);
+}
+
+TEST (ParameterToMessageThreadLink, ThreadingAControlsWorkHoldsNothingAnAudioThreadWaitsFor)
+{
+    // A control's work on the message thread (here it lasts until a whole
+    // change and block of an audio thread are done) must run where that
+    // thread's change of the same parameter cannot wait for it: outside the
+    // locks JUCE and the manager hold while a change is announced.
+    TarnoAudioAudioProcessor processor;
+    processor.setRateAndBufferSizeDetails (48000.0, 64);
+    processor.prepareToPlay (48000.0, 64);
+    auto& manager = processor.getParameterManager();
+
+    for (const auto* id : { "drive", "colour_scheme" })
+    {
+        SCOPED_TRACE (id);
+        std::unique_ptr<std::thread> audio;
+        juce::WaitableEvent audioDone;
+        bool audioFinishedMeanwhile = false;
+
+        ParameterToMessageThreadLink link (manager, id, [&] (float) {
+            if (audio != nullptr)
+                return;
+
+            audio = std::make_unique<std::thread> ([&] {
+                if (auto* p = manager.getParameter (id))
+                    tbtest::applyHostParameterChange (*p, 0.25f);
+                else
+                    manager.setParameterValue (id, 0.25f);
+
+                juce::AudioBuffer<float> buffer (2, 64);
+                juce::MidiBuffer midi;
+                processor.processBlock (buffer, midi);
+                audioDone.signal();
+            });
+
+            audioFinishedMeanwhile = audioDone.wait (5000);
+        });
+
+        manager.setParameterValue (id, 1.0f);
+        ASSERT_NE (audio, nullptr) << "the change never reached the control";
+        audio->join();
+        EXPECT_TRUE (audioFinishedMeanwhile) << "the audio thread waited for the control's work";
+
+        const auto last = manager.getParameterValue (id);
+        EXPECT_TRUE (pumpUntil ([&] { return link.getLastValue() == last; })) << "the audio thread's change never reached the control";
+    }
 }
 
 TEST (AttachmentThreading, ControlsComeAndGoWhileAutomationAndAudioRun)
