@@ -28,10 +28,10 @@ GainReductionMeter::~GainReductionMeter()
     stopTimer();
 }
 
-void GainReductionMeter::tick()
+void GainReductionMeter::tick (double nowMs)
 {
     const auto reduction = juce::jlimit (0.0f, 1.0f, finiteOrZero (meterSource.getGainReduction()) / -fullCircleDb);
-    const auto smoothed = ballistics.step (reduction);
+    const auto smoothed = ballistics.step (reduction, nowMs);
     const auto proportion = ! isEnabled() ? shownProportion
                                           : (smoothed < invisibleProportion ? 0.0f : smoothed);
 

@@ -122,7 +122,29 @@ INSTANTIATE_TEST_SUITE_P (Reductions, GainReductionArcs, testing::Values (
     ArcCase { -24.0f, 180 },
     ArcCase { -30.0f, 180 }));
 
-TEST (GainReductionMeter, ReleasesOneStepPerTickAndHoldsWhileDisabled)
+class GainReductionRelease : public testing::TestWithParam<ClockCase> {};
+
+TEST_P (GainReductionRelease, FollowsTheClockWhateverTheTickRate)
+{
+    RoundMeter round;
+    round.showAt (-24.0f, 0.0);
+
+    for (const auto t : GetParam().ticksMs)
+    {
+        round.showAt (0.0f, t);
+
+        if (std::abs (t - 400.0) < 0.01 || std::abs (t - 800.0) < 0.01)
+        {
+            // The arc's end is anti-aliased and read in whole degrees.
+            EXPECT_NEAR ((float) reachOf (paintedAt (round.meter), darkColours.arc, 1.0f).right, 180.0f * keptAfter (t), 1.5f)
+                << "at " << t << " ms";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Clocks, GainReductionRelease, testing::ValuesIn (clockCases()));
+
+TEST (GainReductionMeter, PaintsDoNotMoveTheReleaseAndADisabledRingHolds)
 {
     RoundMeter round;
     round.show (-24.0f);
@@ -130,17 +152,34 @@ TEST (GainReductionMeter, ReleasesOneStepPerTickAndHoldsWhileDisabled)
     for (int n = 0; n < 15; ++n)
     {
         round.show (0.0f);
-        paintedAt (round.meter);    // extra paints are no steps
+        paintedAt (round.meter);
+        paintedAt (round.meter);
     }
 
-    // 15 frames keep exp (-1) of the full circle.
-    const auto expected = 180.0f * std::exp (-1.0f);
+    const auto expected = 180.0f * keptAfter (15 * GainReductionMeter::frameIntervalMs);
     EXPECT_NEAR ((float) reachOf (paintedAt (round.meter), darkColours.arc, 1.0f).right, expected, 1.5f);
 
     round.meter.setEnabled (false);
     round.show (-24.0f);
     round.show (-24.0f);
     EXPECT_NEAR ((float) reachOf (paintedAt (round.meter), darkColours.arc, 1.0f).right, expected, 1.5f);
+}
+
+TEST (GainReductionMeter, ClockThatGoesBackHoldsTheArcAndOneThatJumpsFarAheadEndsIt)
+{
+    RoundMeter round;
+    round.showAt (-12.0f, 5000.0);
+    round.showAt (0.0f, 1000.0);    // back 4 s: no time has passed
+    EXPECT_NEAR (reachOf (paintedAt (round.meter), darkColours.arc, 1.0f).right, 89, 1);
+
+    round.showAt (0.0f, 1250.0);    // the release goes on from the new count
+    EXPECT_NEAR ((float) reachOf (paintedAt (round.meter), darkColours.arc, 1.0f).right, 90.0f * keptAfter (250.0), 1.5f);
+
+    round.showAt (0.0f, 1250.0 + 7.0 * 24 * 3600 * 1000);    // a week asleep
+    EXPECT_EQ (reachOf (paintedAt (round.meter), darkColours.arc, 1.0f).right, -1);
+
+    round.showAt (-6.0f, 1250.0 + 7.0 * 24 * 3600 * 1000 + 16.0);
+    EXPECT_NEAR (reachOf (paintedAt (round.meter), darkColours.arc, 1.0f).right, 44, 1);
 }
 
 TEST (GainReductionMeter, NotFiniteReductionsDrawAsNone)
