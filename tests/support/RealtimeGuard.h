@@ -5,7 +5,7 @@
 #include <cstddef>
 
 /** Counts, on the thread that arms it, heap allocations (through the
-    AllocationCounter's replacement operator new) and blocking mutex locks
+    AllocationCounter's replacement allocators) and blocking mutex locks
     (through an interposed pthread_mutex_lock) while it lives. Link
     RealtimeGuard.cpp and AllocationCounter.cpp into a test executable. */
 class RealtimeGuard
