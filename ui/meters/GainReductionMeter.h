@@ -32,11 +32,16 @@ public:
 
 private:
     void timerCallback() override  { tick (juce::Time::getMillisecondCounterHiRes()); }
+    void updateArcs();
 
     TarnoAudioPluginProcessor& meterSource;
     juce::Rectangle<float> bounds;
     MeterBallistics ballistics;
     float shownProportion = 0.0f;    // of the full circle; held while disabled
+
+    // Built when the size or the arc changes, never per paint; the arc's
+    // paths keep their storage, reserved for the whole circle.
+    juce::Path outerDisc, centreDisc, arcs, changedStretch;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GainReductionMeter)
 };

@@ -1,5 +1,7 @@
 #include "MeterTestSupport.h"
 
+#include "support/AllocationCounter.h"
+#include "support/NullGraphicsContext.h"
 #include "ui/meters/CircleGainReductionMeter.h"
 #include "ui/meters/GainReductionMeter.h"
 
@@ -304,4 +306,66 @@ TEST (CircleGainReductionMeter, RepaintsOnlyWhenItsOpacityChangesAndHoldsWhileDi
         EXPECT_EQ (repaints.areas, wholeDot);
         EXPECT_EQ (repaints.changedPixels > 0, f.repaints);
     }
+}
+
+//==============================================================================
+TEST (GainReductionMeters, TicksAndPaintsAllocateNothingOnceRunning)
+{
+    FakeMeterSource source;
+    DarkLookAndFeel dark;
+    juce::Component editor;
+    editor.setLookAndFeel (&dark);
+    editor.setBounds (0, 0, 470, 588);
+    GainReductionMeter ring (source);
+    CircleGainReductionMeter dot (source);
+    editor.addAndMakeVisible (ring);
+    editor.addAndMakeVisible (dot);
+    ring.setBounds (roundBounds);
+    dot.setBounds (dotBounds);
+
+    tbtest::NullGraphicsContext context;
+    juce::Graphics g (context);
+    double now = 0.0;
+    const auto frame = [&] (float db)
+    {
+        source.gainReduction = source.duckingReduction = db;
+        ring.tick (now += GainReductionMeter::frameIntervalMs);
+        dot.tick();
+        ring.paintEntireComponent (g, false);
+        dot.paintEntireComponent (g, false);
+    };
+
+    // JUCE's string pool, where the colour ids' names live, drops unused
+    // names every 30 s: collected now, it does not do so during the count.
+    juce::StringPool::getGlobalPool().garbageCollect();
+
+    // Two frames to warm up (the first look-ups of each colour id), with a
+    // short arc: the counted frames then reach the full circle.
+    frame (0.0f);
+    frame (-2.0f);
+
+    const auto fillsBefore = context.fills;
+    {
+        const AllocationCounter::ScopedCount allocations;
+
+        // A voice's reductions, from none to beyond the full circle.
+        for (int n = 3; n < 200; ++n)
+            frame (-30.0f * (float) std::abs (std::sin (0.37 * n)));
+
+        EXPECT_EQ (allocations.getCount(), 0u);
+    }
+
+    // They drew: the ring's discs and the dot every frame, the arc on most.
+    EXPECT_GT (context.fills - fillsBefore, 197 * 4);
+
+    if (AllocationCounter::countsMalloc())
+    {
+        // and the count would see a path built per frame.
+        const AllocationCounter::ScopedCount allocations;
+        juce::Path path;
+        path.addEllipse (roundBounds.toFloat());
+        EXPECT_GT (allocations.getCount(), 0u);
+    }
+
+    editor.setLookAndFeel (nullptr);
 }
