@@ -5,6 +5,9 @@
 #include "ui/meters/GainReductionMeter.h"
 #include "ui/meters/InOutMeter.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <type_traits>
 #include <vector>
 
 namespace
@@ -48,7 +51,7 @@ public:
 template <typename Meter>
 void tick (Meter& meter, double nowMs)
 {
-    if constexpr (std::is_same_v<Meter, tarnoaudio::InOutMeter>)
+    if constexpr (std::is_invocable_v<decltype (&Meter::tick), Meter&, double>)
         meter.tick (nowMs);
     else
         meter.tick();

@@ -11,6 +11,8 @@ include(GoogleTest)
 file(GLOB_RECURSE TB_UNIT_TEST_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/unit/*.cpp")
 add_executable(tb_unit_tests ${TB_UNIT_TEST_SOURCES} tests/support/TestMain.cpp tests/support/AllocationCounter.cpp)
 target_include_directories(tb_unit_tests PRIVATE "${CMAKE_SOURCE_DIR}/tests")
+# The artwork's sources, whose layout the artwork tests read.
+target_compile_definitions(tb_unit_tests PRIVATE TB_ARTWORK_DIR="${CMAKE_SOURCE_DIR}/resources")
 target_link_libraries(tb_unit_tests PRIVATE tb_plugin_usage GTest::gtest)
 tb_enable_warnings(${TB_UNIT_TEST_SOURCES} tests/support/AllocationCounter.cpp)
 gtest_discover_tests(tb_unit_tests

@@ -58,7 +58,7 @@ TEST_F (RobustnessTest, ThreadingMetersComeAndGoAndReadWhileAudioRuns)
             for (auto& bar : bars)
                 bar.tick (now);
 
-            ring.tick();
+            ring.tick (now);
             dot.tick();
             std::this_thread::sleep_for (std::chrono::microseconds (500));
         }

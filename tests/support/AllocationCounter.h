@@ -2,9 +2,12 @@
 
 #include <cstddef>
 
-/** Counts calls of the global operator new (every form) made on the calling
-    thread while a ScopedCount is alive; other threads are not counted.
-    Linked into the unit tests, which replaces the global operators. */
+/** Counts the heap allocations made on the calling thread while a
+    ScopedCount is alive: calls of the global operator new (every form) and,
+    outside sanitizer builds, of malloc, calloc, realloc and the aligned
+    allocators, through which JUCE's containers allocate. Other threads are
+    not counted. Linking it in replaces the global operators and those
+    functions. */
 namespace AllocationCounter
 {
     class ScopedCount
@@ -23,4 +26,7 @@ namespace AllocationCounter
         std::size_t startCount;
         bool wasArmed;
     };
+
+    /** Whether malloc and its kin are counted (not in sanitizer builds). */
+    bool countsMalloc() noexcept;
 }

@@ -5,7 +5,7 @@
 #include <cstddef>
 
 /** Counts, on the thread that arms it, heap allocations (through the
-    AllocationCounter's replacement operator new), mutex locks (through an
+    AllocationCounter's replacement allocators), mutex locks (through an
     interposed pthread_mutex_lock) and waits: locks that found their mutex
     held by another thread, and yields (sched_yield, which JUCE's spin locks
     call while they spin). Link RealtimeGuard.cpp and AllocationCounter.cpp

@@ -1,7 +1,6 @@
 #include "ui/help/SliderAttachedLabel.h"
 
 #include "ui/look/ColourIds.h"
-#include "ui/look/InterfaceFont.h"
 
 namespace tarnoaudio
 {
@@ -27,7 +26,7 @@ void SliderAttachedLabel::labelTextChanged (const juce::String& newText)
 void SliderAttachedLabel::paint (juce::Graphics& g)
 {
     g.setColour (findColour (sliderLabelTextColourId, true));
-    g.setFont (interfaceFont().withPointHeight (pointHeight));
+    g.setFont (font);
     g.drawText (text, getLocalBounds().toFloat(), justification, true);
 }
 } // namespace tarnoaudio

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/help/ControlAttachedLabelEmitter.h"
+#include "ui/look/InterfaceFont.h"
 
 namespace tarnoaudio
 {
@@ -15,7 +16,7 @@ public:
     ~SliderAttachedLabel() override;
 
     /** Text size in points; set before the first paint. */
-    void setPointHeight (float newPointHeight) noexcept { pointHeight = newPointHeight; }
+    void setPointHeight (float newPointHeight)  { font = interfaceFont().withPointHeight (newPointHeight); }
 
     const juce::String& getText() const noexcept { return text; }
 
@@ -26,7 +27,7 @@ private:
 
     ControlAttachedLabelEmitter& emitter;
     juce::String text;
-    float pointHeight = 12.0f;
+    juce::Font font = interfaceFont().withPointHeight (12.0f);    // made once, not per paint
     juce::Justification justification = juce::Justification::centred;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SliderAttachedLabel)

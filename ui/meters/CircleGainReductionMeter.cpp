@@ -31,16 +31,21 @@ void CircleGainReductionMeter::tick()
     repaint();
 }
 
+void CircleGainReductionMeter::resized()
+{
+    disc.clear();
+    disc.addEllipse (getLocalBounds().toFloat());
+}
+
 void CircleGainReductionMeter::paint (juce::Graphics& g)
 {
-    const auto dot = getLocalBounds().toFloat();
     g.setColour (findColour (circleMeterBackgroundColourId, true));
-    g.fillEllipse (dot);
+    g.fillPath (disc);
 
     if (levelAlpha > 0)
     {
         g.setColour (findColour (circleMeterLevelColourId, true).withAlpha (levelAlpha));
-        g.fillEllipse (dot);
+        g.fillPath (disc);
     }
 }
 } // namespace tarnoaudio

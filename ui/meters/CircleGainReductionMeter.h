@@ -22,7 +22,7 @@ public:
     void tick();
 
     void paint (juce::Graphics& g) override;
-    void resized() override {}
+    void resized() override;
 
     static constexpr int frameIntervalMs = 20;
     static constexpr float opaqueDb = 24.0f;
@@ -32,6 +32,7 @@ private:
 
     TarnoAudioPluginProcessor& meterSource;
     juce::uint8 levelAlpha = 0;
+    juce::Path disc;    // built when the size changes, never per paint
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CircleGainReductionMeter)
 };

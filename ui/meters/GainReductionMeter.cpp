@@ -9,8 +9,16 @@ namespace
 // Of the width: the centre disc leaves the arc its outer 7 pixels (of 142).
 constexpr float centreDiscShare = 0.9f;
 
-// JUCE flattens arcs into chords of 0.05 radians; a little more.
+// JUCE flattens arcs into chords of this many radians.
+constexpr float arcChord = 0.05f;
+
+// One chord, a little more.
 constexpr float flatteningStep = 0.06f;
+
+// What the arc's paths hold at the most, reserved so that no frame allocates:
+// two half circles of chords (or one stretch and its inner edge), three
+// coordinates a chord, with their ends.
+constexpr int pathRoom = 2 * 3 * (static_cast<int> (juce::MathConstants<float>::pi / arcChord) + 5);
 
 // The release never reaches 0 in floats; an arc this short (a fiftieth of a
 // pixel) is gone, and ending it stops the repaints.
@@ -20,6 +28,8 @@ constexpr float invisibleProportion = 1.0e-4f;
 GainReductionMeter::GainReductionMeter (TarnoAudioPluginProcessor& source)
     : meterSource (source)
 {
+    arcs.preallocateSpace (pathRoom);
+    changedStretch.preallocateSpace (pathRoom);
     startTimer (frameIntervalMs);
 }
 
@@ -28,10 +38,10 @@ GainReductionMeter::~GainReductionMeter()
     stopTimer();
 }
 
-void GainReductionMeter::tick()
+void GainReductionMeter::tick (double nowMs)
 {
     const auto reduction = juce::jlimit (0.0f, 1.0f, finiteOrZero (meterSource.getGainReduction()) / -fullCircleDb);
-    const auto smoothed = ballistics.step (reduction);
+    const auto smoothed = ballistics.step (reduction, nowMs);
     const auto proportion = ! isEnabled() ? shownProportion
                                           : (smoothed < invisibleProportion ? 0.0f : smoothed);
 
@@ -43,12 +53,13 @@ void GainReductionMeter::tick()
     // last chord before an end moves with it), and a pixel more for the
     // anti-aliased edges.
     constexpr auto pi = juce::MathConstants<float>::pi;
-    juce::Path changed;
-    changed.addPieSegment (bounds, juce::jmax (0.0f, juce::jmin (proportion, shownProportion) * pi - flatteningStep),
-                           juce::jmax (proportion, shownProportion) * pi, centreDiscShare - 2.0f / bounds.getWidth());
-    const auto right = changed.getBounds().expanded (1.0f);
+    changedStretch.clear();
+    changedStretch.addPieSegment (bounds, juce::jmax (0.0f, juce::jmin (proportion, shownProportion) * pi - flatteningStep),
+                                  juce::jmax (proportion, shownProportion) * pi, centreDiscShare - 2.0f / bounds.getWidth());
+    const auto right = changedStretch.getBounds().expanded (1.0f);
     const auto left = right.withX (2.0f * bounds.getCentreX() - right.getRight());
     shownProportion = proportion;
+    updateArcs();
     repaint (right.getSmallestIntegerContainer());
     repaint (left.getSmallestIntegerContainer());
 }
@@ -56,12 +67,16 @@ void GainReductionMeter::tick()
 void GainReductionMeter::resized()
 {
     bounds = getLocalBounds().toFloat();
+    outerDisc.clear();
+    outerDisc.addEllipse (bounds);
+    centreDisc.clear();
+    centreDisc.addEllipse (bounds.withSizeKeepingCentre (bounds.getWidth() * centreDiscShare, bounds.getHeight() * centreDiscShare));
+    updateArcs();
 }
 
-void GainReductionMeter::paint (juce::Graphics& g)
+void GainReductionMeter::updateArcs()
 {
-    g.setColour (findColour (gainReductionMeterBackgroundColourId, true));
-    g.fillEllipse (bounds);
+    arcs.clear();
 
     if (shownProportion > 0.0f)
     {
@@ -69,14 +84,23 @@ void GainReductionMeter::paint (juce::Graphics& g)
         // there, so the arc's edge stays put as its ends move. One path: no
         // seam where they meet. Their inner parts lie under the centre disc.
         const auto angle = shownProportion * juce::MathConstants<float>::pi;
-        juce::Path arcs;
         arcs.addPieSegment (bounds, 0.0f, angle, 0.0f);
         arcs.addPieSegment (bounds, 0.0f, -angle, 0.0f);
+    }
+}
+
+void GainReductionMeter::paint (juce::Graphics& g)
+{
+    g.setColour (findColour (gainReductionMeterBackgroundColourId, true));
+    g.fillPath (outerDisc);
+
+    if (shownProportion > 0.0f)
+    {
         g.setColour (findColour (gainReductionMeterArcColourId, true));
         g.fillPath (arcs);
     }
 
     g.setColour (findColour (gainReductionMeterCentreColourId, true));
-    g.fillEllipse (bounds.withSizeKeepingCentre (bounds.getWidth() * centreDiscShare, bounds.getHeight() * centreDiscShare));
+    g.fillPath (centreDisc);
 }
 } // namespace tarnoaudio

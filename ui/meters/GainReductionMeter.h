@@ -18,10 +18,11 @@ public:
     explicit GainReductionMeter (TarnoAudioPluginProcessor& meterSource);
     ~GainReductionMeter() override;
 
-    /** One frame: reads the reduction, steps the ballistics, and repaints the
-        stretches of ring its arc's ends moved over (nothing when the arc
-        stays). The timer calls it every frameIntervalMs. */
-    void tick();
+    /** One frame: reads the reduction, moves the ballistics on to nowMs, and
+        repaints the stretches of ring its arc's ends moved over (nothing when
+        the arc stays). The timer calls it every frameIntervalMs with the
+        millisecond counter. */
+    void tick (double nowMs);
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -30,12 +31,17 @@ public:
     static constexpr float fullCircleDb = 24.0f;
 
 private:
-    void timerCallback() override  { tick(); }
+    void timerCallback() override  { tick (juce::Time::getMillisecondCounterHiRes()); }
+    void updateArcs();
 
     TarnoAudioPluginProcessor& meterSource;
     juce::Rectangle<float> bounds;
     MeterBallistics ballistics;
     float shownProportion = 0.0f;    // of the full circle; held while disabled
+
+    // Built when the size or the arc changes, never per paint; the arc's
+    // paths keep their storage, reserved for the whole circle.
+    juce::Path outerDisc, centreDisc, arcs, changedStretch;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GainReductionMeter)
 };

@@ -2,6 +2,8 @@
 
 #include "ui/look/ColourIds.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 namespace tarnoaudio
 {
 namespace
@@ -44,9 +46,10 @@ float InOutMeter::proportionOf (float level) const noexcept
 void InOutMeter::tick (double nowMs)
 {
     const auto reading = showsOutput ? meterSource.getOutputLevel (channel) : meterSource.getInputLevel (channel);
-    const auto level = ballistics.step (finiteOrZero (reading));
+    const auto level = ballistics.step (finiteOrZero (reading), nowMs);
 
-    if (level > 1.0f)
+    // A clock that went back restarts the hold rather than stretching it.
+    if (level > 1.0f || (lastClipMs.has_value() && nowMs < *lastClipMs))
         lastClipMs = nowMs;
 
     const auto proportion = isEnabled() ? proportionOf (level) : shownProportion;

@@ -28,10 +28,10 @@ public:
     InOutMeter (TarnoAudioPluginProcessor& meterSource, int channel, int meterType);
     ~InOutMeter() override;
 
-    /** One frame: reads the level, steps the ballistics and the clip hold, and
-        repaints what they changed: the rows the bar's top moved over, the clip
-        light when it goes on or off, nothing in silence. The timer calls it
-        every frameIntervalMs with the millisecond counter. */
+    /** One frame: reads the level, moves the ballistics and the clip hold on
+        to nowMs, and repaints what they changed: the rows the bar's top moved
+        over, the clip light when it goes on or off, nothing in silence. The
+        timer calls it every frameIntervalMs with the millisecond counter. */
     void tick (double nowMs);
 
     void paint (juce::Graphics& g) override;

@@ -2,11 +2,19 @@
 
 namespace tarnoaudio
 {
-MeterBallistics::MeterBallistics()
+float MeterBallistics::step (float input, double nowMs) noexcept
 {
-    follower.setSampleRate (60.0f);
-    follower.setAttackTime (0.0f);
-    follower.setReleaseTime (250.0f);
-    follower.reset();
+    const auto elapsedMs = lastMs.has_value() && nowMs > *lastMs ? nowMs - *lastMs : 0.0;
+
+    // Backwards, the clock's new count is the one to follow from.
+    if (std::isfinite (nowMs))
+        lastMs = nowMs;
+
+    if (input > value)
+        value = input;
+    else
+        value = input + (value - input) * static_cast<float> (std::exp (-elapsedMs / releaseMs));
+
+    return value;
 }
 } // namespace tarnoaudio

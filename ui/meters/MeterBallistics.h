@@ -1,25 +1,28 @@
 #pragma once
 
-#include "dsp/blocks/LevelFollower.h"
-
 #include <cmath>
+#include <optional>
 
 namespace tarnoaudio
 {
-/** The ballistics of the level bar and the gain-reduction meter: one step per
-    frame of the meter's own timer (never per paint, so extra or missed paints
-    change nothing), rising at once and falling with a 250 ms release counted
-    at 60 steps per second: 1 - exp (-1/15) of the distance per frame. */
+/** The ballistics of the level bar and the gain-reduction meter, on the
+    clock rather than on frames: rising at once, falling 1 - exp (-dt / 250 ms)
+    of the distance over an elapsed dt. Extra, late or missed frames and paints
+    change nothing; the release takes 250 ms whatever the frame rate. */
 class MeterBallistics
 {
 public:
-    MeterBallistics();
+    /** Moves towards the input over the time since the last step and returns
+        the value to show. The first step, and a clock that stands still or
+        went back, release nothing; a clock that jumped far ahead (a machine
+        waking up) lands on the input. */
+    float step (float input, double nowMs) noexcept;
 
-    /** One frame towards the input; returns the value to show. */
-    float step (float input) noexcept  { return follower.process (input, 0); }
+    static constexpr double releaseMs = 250.0;
 
 private:
-    LevelFollower follower;
+    float value = 0.0f;
+    std::optional<double> lastMs;
 };
 
 /** A value read from the meter interface, with anything not finite taken as

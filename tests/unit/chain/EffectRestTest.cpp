@@ -29,11 +29,17 @@ struct RestedAndProcessed
     double play (const juce::AudioBuffer<float>& input)
     {
         juce::AudioBuffer<float> a (input), b (input);
+        return playInPlace (a, b);
+    }
+
+    /** The same on two copies of the input that the caller made. */
+    double playInPlace (juce::AudioBuffer<float>& a, juce::AudioBuffer<float>& b)
+    {
         auto largest = 0.0;
 
-        for (int start = 0; start < input.getNumSamples(); start += blockSize)
+        for (int start = 0; start < a.getNumSamples(); start += blockSize)
         {
-            const auto n = juce::jmin (blockSize, input.getNumSamples() - start);
+            const auto n = juce::jmin (blockSize, a.getNumSamples() - start);
             float* pa[2] {};
             float* pb[2] {};
 
@@ -179,11 +185,12 @@ TEST (EffectRest, MetersReadSilenceAndNothingAllocates)
             e->getOutputLevel (ch);
         }
 
-    juce::AudioBuffer<float> silence (2, 256 * 20);
-    silence.clear();
+    juce::AudioBuffer<float> a (2, 256 * 20), b (2, 256 * 20);
+    a.clear();
+    b.clear();
     {
         const AllocationCounter::ScopedCount allocations;
-        chains.play (silence);
+        chains.playInPlace (a, b);
         EXPECT_EQ (allocations.getCount(), 0u);
     }
 

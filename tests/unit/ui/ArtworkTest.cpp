@@ -2,8 +2,11 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "BinaryData.h"
+#include "ui/look/InterfaceFont.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 // The embedded artwork as the editor relies on it: sizes, opacity, colours
 // that the code can replace, and room for the text that the code draws.
@@ -52,10 +55,51 @@ double luminance (juce::Colour c)
     return 0.2126 * channel (c.getRed()) + 0.7152 * channel (c.getGreen()) + 0.0722 * channel (c.getBlue());
 }
 
+double contrast (double luminanceA, double luminanceB)
+{
+    return (std::max (luminanceA, luminanceB) + 0.05) / (std::min (luminanceA, luminanceB) + 0.05);
+}
+
 double contrast (juce::Colour a, juce::Colour b)
 {
-    const auto la = luminance (a), lb = luminance (b);
-    return (std::max (la, lb) + 0.05) / (std::min (la, lb) + 0.05);
+    return contrast (luminance (a), luminance (b));
+}
+
+/** A caption that the background draws itself, and the box its text takes
+    in design units, from the drawing's layout: centred on its anchor, from
+    the font's ascent above the baseline to its descent below. */
+struct Caption
+{
+    juce::String text;
+    juce::Rectangle<float> box;
+};
+
+std::vector<Caption> backgroundCaptions()
+{
+    const auto svg = juce::parseXML (juce::File (TB_ARTWORK_DIR).getChildFile ("background/background.svg"));
+    std::vector<Caption> captions;
+
+    if (svg == nullptr)
+        return captions;
+
+    for (auto* text : svg->getChildWithTagNameIterator ("text"))
+    {
+        const auto kind = text->getStringAttribute ("class");
+
+        if (kind != "caption" && kind != "maker")
+            continue;
+
+        EXPECT_EQ (text->getStringAttribute ("text-anchor"), "middle");
+        const auto content = text->getAllSubText().trim();
+        const auto font = tarnoaudio::interfaceFont().withPointHeight ((float) text->getDoubleAttribute ("font-size"));
+        const auto spacing = (float) text->getDoubleAttribute ("letter-spacing");
+        const auto width = font.getStringWidthFloat (content) + spacing * (float) content.length();
+        const auto x = (float) text->getDoubleAttribute ("x"), baseline = (float) text->getDoubleAttribute ("y");
+        captions.push_back ({ content, juce::Rectangle<float>::leftTopRightBottom (x - width / 2.0f, baseline - font.getAscent(),
+                                                                                   x + width / 2.0f, baseline + font.getDescent()) });
+    }
+
+    return captions;
 }
 
 template <typename Visit>
@@ -156,6 +200,39 @@ TEST (Artwork, TextAreasArePlainAndReadable)
             EXPECT_GE (lowestContrast, 3.5);
             // Plain: at most a faint grain, no edges or marks (in 8-bit levels).
             EXPECT_LE (brightest - darkest, 20);
+        }
+    }
+}
+
+// The captions that the background draws itself read at 4.5:1 or more on
+// the panel under them, in both schemes. In each caption's box the panel is
+// what most pixels show (the median); the ink is the colour the strokes
+// reach, the pixel farthest from it.
+TEST (Artwork, BackgroundCaptionsReadOnTheirPanels)
+{
+    const auto captions = backgroundCaptions();
+    std::vector<juce::String> texts;
+    std::transform (captions.begin(), captions.end(), std::back_inserter (texts), [] (const Caption& c) { return c.text; });
+    EXPECT_EQ (texts, (std::vector<juce::String> { "IN", "OUT", "TONE", "AMBIENCE", "DENOR TARNO" }));
+
+    for (const auto& resource : { darkBackground, lightBackground })
+    {
+        const auto image = decode (resource);
+        const auto scale = (float) image.getWidth() / 470.0f;
+
+        for (const auto& caption : captions)
+        {
+            SCOPED_TRACE (juce::String (resource.name) + ", " + caption.text);
+            std::vector<double> levels;
+            const auto area = (caption.box * scale).getSmallestIntegerContainer().getIntersection (image.getBounds());
+            forEachPixel (image, area, [&] (juce::Colour c) { levels.push_back (luminance (c)); });
+            ASSERT_FALSE (levels.empty());
+
+            std::nth_element (levels.begin(), levels.begin() + (std::ptrdiff_t) levels.size() / 2, levels.end());
+            const auto panel = levels[levels.size() / 2];
+            const auto [darkest, lightest] = std::minmax_element (levels.begin(), levels.end());
+            const auto ink = panel - *darkest > *lightest - panel ? *darkest : *lightest;
+            EXPECT_GE (contrast (ink, panel), 4.5);
         }
     }
 }

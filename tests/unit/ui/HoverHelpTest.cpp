@@ -5,7 +5,9 @@
 #include "ui/help/SliderAttachedLabel.h"
 #include "ui/look/DarkLookAndFeel.h"
 #include "ui/look/LightLookAndFeel.h"
+#include "support/AllocationCounter.h"
 #include "support/MessagePump.h"
+#include "support/NullGraphicsContext.h"
 #include "unit/ui/UiTestSupport.h"
 
 #include <optional>
@@ -224,6 +226,38 @@ TEST (SliderAttachedLabel, DrawsCentredInTheSchemesLabelColourAtItsPointHeight)
     // "drive" has an ascender: its ink grows with the point height.
     EXPECT_NEAR (static_cast<float> (large.bounds.getHeight()) / static_cast<float> (small.bounds.getHeight()), 16.0f / 12.0f, 0.15f);
 
+    editor.setLookAndFeel (nullptr);
+}
+
+TEST (SliderAttachedLabel, PaintsAllocateNothingOnceItsTextIsLaidOut)
+{
+    LightLookAndFeel light;
+    Emitter e;
+    juce::Component editor;
+    editor.setLookAndFeel (&light);
+    tarnoaudio::SliderAttachedLabel label (*e.emitter);
+    editor.addAndMakeVisible (label);
+    label.setBounds (0, 0, 120, 30);
+    label.setPointHeight (14.0f);
+    e.emitter->startHover();    // "25 %"
+
+    tbtest::NullGraphicsContext context;
+    juce::Graphics g (context);
+    // JUCE's string pool, where the colour ids' names live, drops unused
+    // names every 30 s: collected now, it does not do so during the count.
+    juce::StringPool::getGlobalPool().garbageCollect();
+    label.paintEntireComponent (g, false);    // lays the text out once
+    const auto glyphsBefore = context.glyphs;
+    {
+        const AllocationCounter::ScopedCount allocations;
+
+        for (int n = 0; n < 100; ++n)
+            label.paintEntireComponent (g, false);
+
+        EXPECT_EQ (allocations.getCount(), 0u);
+    }
+
+    EXPECT_EQ (context.glyphs - glyphsBefore, 100 * 3) << "2, 5 and % every paint";
     editor.setLookAndFeel (nullptr);
 }
 

@@ -1,5 +1,7 @@
 #include "MeterTestSupport.h"
 
+#include "support/AllocationCounter.h"
+#include "support/NullGraphicsContext.h"
 #include "ui/meters/CircleGainReductionMeter.h"
 #include "ui/meters/GainReductionMeter.h"
 
@@ -122,7 +124,29 @@ INSTANTIATE_TEST_SUITE_P (Reductions, GainReductionArcs, testing::Values (
     ArcCase { -24.0f, 180 },
     ArcCase { -30.0f, 180 }));
 
-TEST (GainReductionMeter, ReleasesOneStepPerTickAndHoldsWhileDisabled)
+class GainReductionRelease : public testing::TestWithParam<ClockCase> {};
+
+TEST_P (GainReductionRelease, FollowsTheClockWhateverTheTickRate)
+{
+    RoundMeter round;
+    round.showAt (-24.0f, 0.0);
+
+    for (const auto t : GetParam().ticksMs)
+    {
+        round.showAt (0.0f, t);
+
+        if (std::abs (t - 400.0) < 0.01 || std::abs (t - 800.0) < 0.01)
+        {
+            // The arc's end is anti-aliased and read in whole degrees.
+            EXPECT_NEAR ((float) reachOf (paintedAt (round.meter), darkColours.arc, 1.0f).right, 180.0f * keptAfter (t), 1.5f)
+                << "at " << t << " ms";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Clocks, GainReductionRelease, testing::ValuesIn (clockCases()));
+
+TEST (GainReductionMeter, PaintsDoNotMoveTheReleaseAndADisabledRingHolds)
 {
     RoundMeter round;
     round.show (-24.0f);
@@ -130,17 +154,34 @@ TEST (GainReductionMeter, ReleasesOneStepPerTickAndHoldsWhileDisabled)
     for (int n = 0; n < 15; ++n)
     {
         round.show (0.0f);
-        paintedAt (round.meter);    // extra paints are no steps
+        paintedAt (round.meter);
+        paintedAt (round.meter);
     }
 
-    // 15 frames keep exp (-1) of the full circle.
-    const auto expected = 180.0f * std::exp (-1.0f);
+    const auto expected = 180.0f * keptAfter (15 * GainReductionMeter::frameIntervalMs);
     EXPECT_NEAR ((float) reachOf (paintedAt (round.meter), darkColours.arc, 1.0f).right, expected, 1.5f);
 
     round.meter.setEnabled (false);
     round.show (-24.0f);
     round.show (-24.0f);
     EXPECT_NEAR ((float) reachOf (paintedAt (round.meter), darkColours.arc, 1.0f).right, expected, 1.5f);
+}
+
+TEST (GainReductionMeter, ClockThatGoesBackHoldsTheArcAndOneThatJumpsFarAheadEndsIt)
+{
+    RoundMeter round;
+    round.showAt (-12.0f, 5000.0);
+    round.showAt (0.0f, 1000.0);    // back 4 s: no time has passed
+    EXPECT_NEAR (reachOf (paintedAt (round.meter), darkColours.arc, 1.0f).right, 89, 1);
+
+    round.showAt (0.0f, 1250.0);    // the release goes on from the new count
+    EXPECT_NEAR ((float) reachOf (paintedAt (round.meter), darkColours.arc, 1.0f).right, 90.0f * keptAfter (250.0), 1.5f);
+
+    round.showAt (0.0f, 1250.0 + 7.0 * 24 * 3600 * 1000);    // a week asleep
+    EXPECT_EQ (reachOf (paintedAt (round.meter), darkColours.arc, 1.0f).right, -1);
+
+    round.showAt (-6.0f, 1250.0 + 7.0 * 24 * 3600 * 1000 + 16.0);
+    EXPECT_NEAR (reachOf (paintedAt (round.meter), darkColours.arc, 1.0f).right, 44, 1);
 }
 
 TEST (GainReductionMeter, NotFiniteReductionsDrawAsNone)
@@ -265,4 +306,66 @@ TEST (CircleGainReductionMeter, RepaintsOnlyWhenItsOpacityChangesAndHoldsWhileDi
         EXPECT_EQ (repaints.areas, wholeDot);
         EXPECT_EQ (repaints.changedPixels > 0, f.repaints);
     }
+}
+
+//==============================================================================
+TEST (GainReductionMeters, TicksAndPaintsAllocateNothingOnceRunning)
+{
+    FakeMeterSource source;
+    DarkLookAndFeel dark;
+    juce::Component editor;
+    editor.setLookAndFeel (&dark);
+    editor.setBounds (0, 0, 470, 588);
+    GainReductionMeter ring (source);
+    CircleGainReductionMeter dot (source);
+    editor.addAndMakeVisible (ring);
+    editor.addAndMakeVisible (dot);
+    ring.setBounds (roundBounds);
+    dot.setBounds (dotBounds);
+
+    tbtest::NullGraphicsContext context;
+    juce::Graphics g (context);
+    double now = 0.0;
+    const auto frame = [&] (float db)
+    {
+        source.gainReduction = source.duckingReduction = db;
+        ring.tick (now += GainReductionMeter::frameIntervalMs);
+        dot.tick();
+        ring.paintEntireComponent (g, false);
+        dot.paintEntireComponent (g, false);
+    };
+
+    // JUCE's string pool, where the colour ids' names live, drops unused
+    // names every 30 s: collected now, it does not do so during the count.
+    juce::StringPool::getGlobalPool().garbageCollect();
+
+    // Two frames to warm up (the first look-ups of each colour id), with a
+    // short arc: the counted frames then reach the full circle.
+    frame (0.0f);
+    frame (-2.0f);
+
+    const auto fillsBefore = context.fills;
+    {
+        const AllocationCounter::ScopedCount allocations;
+
+        // A voice's reductions, from none to beyond the full circle.
+        for (int n = 3; n < 200; ++n)
+            frame (-30.0f * (float) std::abs (std::sin (0.37 * n)));
+
+        EXPECT_EQ (allocations.getCount(), 0u);
+    }
+
+    // They drew: the ring's discs and the dot every frame, the arc on most.
+    EXPECT_GT (context.fills - fillsBefore, 197 * 4);
+
+    if (AllocationCounter::countsMalloc())
+    {
+        // and the count would see a path built per frame.
+        const AllocationCounter::ScopedCount allocations;
+        juce::Path path;
+        path.addEllipse (roundBounds.toFloat());
+        EXPECT_GT (allocations.getCount(), 0u);
+    }
+
+    editor.setLookAndFeel (nullptr);
 }

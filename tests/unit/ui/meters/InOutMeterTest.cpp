@@ -173,17 +173,15 @@ TEST (InOutMeter, ClipLightGoesOut1000MsAfterTheLastFrameAboveFullScale)
     }
 }
 
-TEST (InOutMeter, ReleaseFallsOneStepPerTickWhateverTheNumberOfPaints)
+TEST (InOutMeter, PaintsAndResizesDoNotMoveTheRelease)
 {
-    // One frame of the 250 ms release at 60 steps per second keeps exp (-1/15)
-    // of the level; a rise is shown at once.
-    const auto keptPerTick = std::exp (-1.0f / 15.0f);
-
+    // A rise is shown at once; a fall follows the clock alone.
     for (const auto paintsPerTick : { 0, 1, 4 })
     {
         SCOPED_TRACE ("paints per tick " + std::to_string (paintsPerTick));
         BarMeter bar;
         bar.show (1.0f);
+        const auto dropMs = bar.now;
         EXPECT_NEAR (filledHeight (paintedAt (bar.meter)), (float) scaleHeight, 0.05f);
 
         for (int n = 1; n <= 30; ++n)
@@ -194,17 +192,66 @@ TEST (InOutMeter, ReleaseFallsOneStepPerTickWhateverTheNumberOfPaints)
                 paintedAt (bar.meter);
 
             if (n == 10)
-                bar.meter.setSize (6, 263);    // a resize is no step either
+                bar.meter.setSize (6, 263);
 
             if (n == 1 || n % 10 == 0)
             {
-                EXPECT_NEAR (filledHeight (paintedAt (bar.meter)), expectedHeight (std::pow (keptPerTick, (float) n)), 0.05f)
+                EXPECT_NEAR (filledHeight (paintedAt (bar.meter)), expectedHeight (keptAfter (bar.now - dropMs)), 0.05f)
                     << "after " << n << " ticks";
             }
         }
 
         bar.show (0.7f);
         EXPECT_NEAR (filledHeight (paintedAt (bar.meter)), expectedHeight (0.7f), 0.05f);
+    }
+}
+
+class InOutMeterRelease : public testing::TestWithParam<ClockCase> {};
+
+TEST_P (InOutMeterRelease, FollowsTheClockWhateverTheTickRate)
+{
+    BarMeter bar;
+    bar.source.input[0] = 1.0f;
+    bar.meter.tick (0.0);
+    bar.source.input[0] = 0.0f;
+
+    for (const auto t : GetParam().ticksMs)
+    {
+        bar.meter.tick (t);
+
+        if (std::abs (t - 400.0) < 0.01 || std::abs (t - 800.0) < 0.01)
+        {
+            EXPECT_NEAR (filledHeight (paintedAt (bar.meter)), expectedHeight (keptAfter (t)), 0.05f) << "at " << t << " ms";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Clocks, InOutMeterRelease, testing::ValuesIn (clockCases()));
+
+TEST (InOutMeter, ClockThatGoesBackOrJumpsFarAheadLeavesASafeBarAndClipLight)
+{
+    BarMeter bar;
+    struct Frame { const char* what; double atMs; float level; float shown; bool lit; };
+    const auto weekMs = 7.0 * 24 * 3600 * 1000;
+    const auto afterClip = 0.5f + 0.51f * keptAfter (16.0);
+    const Frame frames[] {
+        { "a clip", 10000, 1.01f, 1.01f, true },
+        { "the release", 10016, 0.5f, afterClip, true },
+        { "the clock back 8 s: no time has passed", 2000, 0.5f, afterClip, true },
+        { "the release from the new count", 2250, 0.5f, 0.5f + (afterClip - 0.5f) * keptAfter (250.0), true },
+        { "the hold ends 1,000 ms after the jump back", 3001, 0.5f, 0.5f + (afterClip - 0.5f) * keptAfter (1001.0), false },
+        { "a week asleep", 3001 + weekMs, 0.25f, 0.25f, false },
+        { "and on from there", 3017 + weekMs, 1.01f, 1.01f, true },
+    };
+
+    for (const auto& f : frames)
+    {
+        SCOPED_TRACE (f.what);
+        bar.source.input[0] = f.level;
+        bar.meter.tick (f.atMs);
+        const auto image = paintedAt (bar.meter);
+        EXPECT_NEAR (filledHeight (image), expectedHeight (f.shown), 0.05f);
+        EXPECT_EQ (clipLightIsOn (image), f.lit);
     }
 }
 
@@ -226,8 +273,8 @@ TEST (InOutMeter, DisabledBarHoldsItsLevelWhileTheClipLightFollowsTheSignal)
     EXPECT_TRUE (clipLightIsOn (image));
 
     bar.meter.setEnabled (true);
-    bar.show (0.25f);    // the follower kept running: it is falling from 1.2
-    EXPECT_NEAR (filledHeight (paintedAt (bar.meter)), expectedHeight (1.2f * std::exp (-1.0f / 15.0f)), 0.05f);
+    bar.show (0.25f);    // the ballistics kept running: they are falling from 1.2
+    EXPECT_NEAR (filledHeight (paintedAt (bar.meter)), expectedHeight (0.25f + 0.95f * keptAfter (InOutMeter::frameIntervalMs)), 0.05f);
 }
 
 TEST (InOutMeter, DisabledFromTheStartShowsAnEmptyBar)

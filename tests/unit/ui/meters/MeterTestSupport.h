@@ -8,7 +8,10 @@
 #include "ui/look/LightLookAndFeel.h"
 
 #include <array>
+#include <cmath>
 #include <functional>
+#include <ostream>
+#include <type_traits>
 #include <vector>
 
 namespace metertest
@@ -81,7 +84,9 @@ private:
     RepaintRecorder* repaints = new RepaintRecorder();    // owned by the editor
 };
 
-/** A round meter on its board, shown one reading of the fake per tick. */
+/** A round meter on its board, shown one reading of the fake per tick, the
+    ticks a frame apart on the test's clock (a meter with ballistics takes the
+    time). */
 template <typename Meter>
 struct PlacedMeter
 {
@@ -91,17 +96,65 @@ struct PlacedMeter
         board.place (meter, bounds);
     }
 
-    void show (float value)
+    void show (float value)  { showAt (value, now + Meter::frameIntervalMs); }
+
+    void showAt (float value, double nowMs)
     {
         source.*reading = value;
-        meter.tick();
+        now = nowMs;
+
+        if constexpr (std::is_invocable_v<decltype (&Meter::tick), Meter&, double>)
+            meter.tick (nowMs);
+        else
+            meter.tick();
     }
 
     FakeMeterSource source;
     MeterBoard board;
     Meter meter { source };
     float FakeMeterSource::* reading;
+    double now = 0.0;
 };
+
+/** The times of the ticks after a drop at 0 ms, as a timer delivers them at
+    one rate or another, or late with frames lost. Every schedule ticks at
+    400 and 800 ms (to within rounding), where the tests look. */
+struct ClockCase
+{
+    const char* name;
+    std::vector<double> ticksMs;
+};
+
+inline void PrintTo (const ClockCase& c, std::ostream* os) { *os << c.name; }
+
+inline std::vector<double> ticksEvery (double intervalMs, double untilMs = 800.0)
+{
+    std::vector<double> ticks;
+
+    for (int n = 1; n * intervalMs <= untilMs + 1.0e-6; ++n)
+        ticks.push_back (n * intervalMs);
+
+    return ticks;
+}
+
+inline const std::vector<ClockCase>& clockCases()
+{
+    static const std::vector<ClockCase> cases {
+        { "the 16 ms timer", ticksEvery (16.0) },
+        { "60 Hz", ticksEvery (1000.0 / 60.0) },
+        { "30 Hz", ticksEvery (1000.0 / 30.0) },
+        { "frames lost to a busy message thread", { 16, 32, 48, 144, 160, 176, 400, 416, 432, 448, 704, 720, 800 } },
+        { "one tick after each long gap", { 400, 800 } },
+    };
+    return cases;
+}
+
+/** The share of a level that the 250 ms release keeps after a time, from
+    the exponential, not from the meters. */
+inline float keptAfter (double elapsedMs)
+{
+    return static_cast<float> (std::exp (-elapsedMs / 250.0));
+}
 
 /** The meter painted on its own into a transparent image, at a scale. */
 inline juce::Image paintedAt (juce::Component& meter, float scale = 1.0f)
