@@ -153,20 +153,40 @@ protected:
     std::unique_ptr<TarnoAudioAudioProcessorEditor> editor = std::make_unique<TarnoAudioAudioProcessorEditor> (processor);
 };
 
-TEST_F (ControlsWindowTest, KnobDragWithShiftPressedAndReleasedMidway)
+TEST_F (ControlsWindowTest, KnobDragGoesOnWhateverModifierKeysChangeMidway)
 {
+    // The drive knob, from 0 %: 250 px up cover the range, 750 px with Shift
+    // held; the first move after a key changes goes at the new speed.
+    const struct { const char* name; const char* commands; float value; } drags[] = {
+        { "Shift pressed and released",
+          "mousemove 233 359 mousedown 1 mousemove 233 309 keydown shift mousemove 233 279 keyup shift mousemove 233 254 mouseup 1",
+          20.0f + 4.0f + 10.0f },
+        // Shift and Alt at the press, not Alt alone: a drag, not a reset.
+        { "Shift released while Alt stays held, then Alt",
+          "mousemove 233 359 keydown shift keydown alt mousedown 1 mousemove 233 284 keyup shift mousemove 233 259 "
+          "keyup alt mousemove 233 234 mouseup 1",
+          10.0f + 10.0f + 10.0f },
+        { "Alt pressed and released",
+          "mousemove 233 359 mousedown 1 mousemove 233 334 keydown alt mousemove 233 309 keyup alt mousemove 233 284 mouseup 1",
+          10.0f + 10.0f + 10.0f },
+    };
+
     uitest::HostRecorder host (processor, manager.getParameter ("drive"));
-    manager.setParameterValue ("drive", 0.0f);
-    host.clear();
 
-    // 50 px up, then 30 px with Shift (a third of the speed), then 25 px without;
-    // the first move after each change of Shift restarts the drag where it is.
-    xdotoolUntilReleased ("mousemove 233 359 mousedown 1 mousemove 233 309 keydown shift mousemove 233 308 mousemove 233 278 "
-                          "keyup shift mousemove 233 277 mousemove 233 252 mouseup 1");
+    for (const auto& drag : drags)
+    {
+        SCOPED_TRACE (drag.name);
+        manager.setParameterValue ("drive", 0.0f);
+        ASSERT_TRUE (waitFor ([this] { return value ("drive") == 0.0f; }));
+        host.clear();
 
-    EXPECT_EQ (value ("drive"), 34.0f);
-    EXPECT_TRUE (uitest::gesturesAreWellFormed (host.events()));
-    EXPECT_EQ (countOf (host.events(), Event::begin), 3);
+        xdotoolUntilReleased (drag.commands);
+
+        EXPECT_EQ (value ("drive"), drag.value);
+        const auto events = host.events();
+        EXPECT_TRUE (uitest::gesturesAreWellFormed (events));
+        EXPECT_EQ (countOf (events, Event::begin), 1);
+    }
 }
 
 TEST_F (ControlsWindowTest, GainThumbFollowsTheArcAndADoubleClickResetsItInOneGesture)

@@ -8,8 +8,6 @@ namespace tarnoaudio
 {
 namespace
 {
-constexpr int normalDragPixels = 250;
-constexpr int fineDragPixels = 3 * normalDragPixels;
 constexpr int maxTextLength = 100;
 
 // From lower left over the top to lower right, clockwise from 12 o'clock.
@@ -75,7 +73,7 @@ void RotarySlider::RotarySliderLnf::drawRotarySlider (juce::Graphics& g, int x, 
 
 //==============================================================================
 RotarySlider::RotarySlider (ParameterManager& manager, const juce::String& id, const juce::String& shortName)
-    : LabelledSlider (shortName),
+    : LabelledSlider (shortName, ShiftDrag::isThreeTimesFiner),
       parameterManager (manager),
       parameterId (id)
 {
@@ -102,38 +100,6 @@ void RotarySlider::mouseEnter (const juce::MouseEvent& e)
 
     if (isEnabled())
         startHover();
-}
-
-void RotarySlider::mouseDown (const juce::MouseEvent& e)
-{
-    setFineDrag (e.mods.isShiftDown());
-    juce::Slider::mouseDown (e);
-}
-
-void RotarySlider::mouseDrag (const juce::MouseEvent& e)
-{
-    if (e.mods.isShiftDown() != isFineDrag)
-    {
-        // Restart the drag where the knob is now: no jump, and the host sees
-        // one gesture end and the next begin.
-        juce::Slider::mouseUp (e);
-        setFineDrag (e.mods.isShiftDown());
-        juce::Slider::mouseDown (e);
-    }
-
-    juce::Slider::mouseDrag (e);
-}
-
-void RotarySlider::mouseUp (const juce::MouseEvent& e)
-{
-    setFineDrag (false);
-    juce::Slider::mouseUp (e);
-}
-
-void RotarySlider::setFineDrag (bool fine)
-{
-    isFineDrag = fine;
-    setMouseDragSensitivity (fine ? fineDragPixels : normalDragPixels);
 }
 
 void RotarySlider::valueChanged()

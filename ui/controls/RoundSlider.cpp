@@ -5,7 +5,7 @@
 namespace tarnoaudio
 {
 RoundSlider::RoundSlider (ParameterManager& manager, const juce::String& parameterId, const juce::String& shortName)
-    : LabelledSlider (shortName)
+    : LabelledSlider (shortName, ShiftDrag::keepsTheSpeed)
 {
     attach (manager, parameterId);
 
