@@ -19,6 +19,16 @@ void LabelledSlider::attach (ParameterManager& manager, const juce::String& para
     getProperties().set (COMPONENT_ATTACHED_PARAM_ID, parameterId);
 }
 
+void LabelledSlider::valueChanged() { updateValueText(); }
+
+void LabelledSlider::updateValueText()
+{
+    // The attachment gives the text function before the first value; an
+    // unbound slider has none, and its label keeps the name.
+    if (textFromValueFunction != nullptr)
+        setHoverText (getTextFromValue (getValue()));
+}
+
 void LabelledSlider::mouseExit (const juce::MouseEvent& e)
 {
     juce::Slider::mouseExit (e);

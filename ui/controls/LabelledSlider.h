@@ -9,7 +9,7 @@ namespace tarnoaudio
 {
 /** What the knobs share: a juce::Slider bound to one parameter through a
     slider attachment, naming it to the host, and feeding the label under it
-    (its name, or its value while hovered).
+    (its name, or its value text while hovered).
 
     A drag is one host gesture from press to release, whatever modifier keys
     change meanwhile: a change of speed (Shift, where it makes the drag
@@ -29,6 +29,7 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
+    void valueChanged() override;
 
 protected:
     /** What Shift does to a drag. */
@@ -40,6 +41,10 @@ protected:
         by the subclass's constructor, so the attachment's first valueChanged
         reaches the subclass. Throws std::out_of_range for an unknown id. */
     void attach (ParameterManager& manager, const juce::String& parameterId);
+
+    /** Hands the label the value text of the slider's value: the parameter's
+        own text, through the slider's text function. Nothing while unbound. */
+    void updateValueText();
 
 private:
     void startedDragging() override;

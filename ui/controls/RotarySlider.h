@@ -33,7 +33,6 @@ public:
     ~RotarySlider() override;
 
     void mouseEnter (const juce::MouseEvent&) override;
-    void valueChanged() override;
     void enablementChanged() override;
     void parentHierarchyChanged() override;
     void setValueFromText (const juce::String& text) override;
@@ -41,8 +40,6 @@ public:
 private:
     void updateOpacity();
 
-    ParameterManager& parameterManager;
-    const juce::String parameterId;
     RotarySliderLnf rotaryLookAndFeel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RotarySlider)
