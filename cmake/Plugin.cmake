@@ -4,9 +4,13 @@ if(TB_AAX_SDK_PATH)
     list(APPEND TB_FORMATS AAX)
 endif()
 
+# The maker's name, written once: the plug-in's identity, its data folder
+# (product::makerName) and where the factory presets are installed.
+set(TB_MAKER_NAME "Denor Tarno")
+
 juce_add_plugin(TulmoBrakon
     PRODUCT_NAME "Tulmo Brakon"
-    COMPANY_NAME "Denor Tarno"
+    COMPANY_NAME "${TB_MAKER_NAME}"
     COMPANY_WEBSITE "${TB_WEBSITE_ADDRESS}"
     VERSION 1.1.0
     PLUGIN_MANUFACTURER_CODE T4rn
@@ -41,6 +45,7 @@ target_compile_definitions(TulmoBrakon
         ${TB_JUCE_DEFINITIONS}
         JucePlugin_LV2URI="${TB_LV2_URI}"
         TB_WEBSITE_ADDRESS="${TB_WEBSITE_ADDRESS}"
+        TB_MAKER_NAME="${TB_MAKER_NAME}"
         JUCE_VST3_CAN_REPLACE_VST2=0)
 
 target_link_libraries(TulmoBrakon

@@ -23,7 +23,7 @@ if(DEFINED ENV{XDG_DATA_HOME} AND IS_ABSOLUTE "$ENV{XDG_DATA_HOME}")
 else()
     set(TB_DEFAULT_DATA_HOME "$ENV{HOME}/.local/share")
 endif()
-set(TB_PRESETS_INSTALL_DIR "${TB_DEFAULT_DATA_HOME}/Denor Tarno/Tulmo Brakon/Presets"
+set(TB_PRESETS_INSTALL_DIR "${TB_DEFAULT_DATA_HOME}/${TB_MAKER_NAME}/Tulmo Brakon/Presets"
     CACHE PATH "Where the factory presets are installed (their folder Factory goes below it)")
 install(DIRECTORY "${TB_FACTORY_PRESETS_DIR}" DESTINATION "${TB_PRESETS_INSTALL_DIR}")
 

@@ -135,6 +135,13 @@ TarnoAudioEditorComponent::TarnoAudioEditorComponent (TarnoAudioAudioProcessor& 
     enableMetersWhilePowerIsOn();
 }
 
+TarnoAudioEditorComponent::~TarnoAudioEditorComponent()
+{
+    // The help line is a member and goes before the content's own listener
+    // list does, which would otherwise hold it until then.
+    removeMouseListener (&helpText);
+}
+
 void TarnoAudioEditorComponent::closePresetWindow()
 {
     if (! presetWindow.isVisible())

@@ -31,6 +31,7 @@ class TarnoAudioEditorComponent : public juce::Component
 {
 public:
     explicit TarnoAudioEditorComponent (TarnoAudioAudioProcessor&);
+    ~TarnoAudioEditorComponent() override;
 
     void paint (juce::Graphics&) override {}
     void resized() override;

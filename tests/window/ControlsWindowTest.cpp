@@ -24,6 +24,35 @@ int countOf (const std::vector<Event>& events, Event::Kind kind)
 // (Xlib's default handler would end the process).
 int ignoreXError (Display*, XErrorEvent*) { return 0; }
 
+/** Delivers messages until the condition holds; on a loaded machine a
+    window can take seconds to be handed its events. */
+bool waitFor (const std::function<bool()>& condition)
+{
+    for (int tries = 0; tries < 5; ++tries)    // two seconds each
+        if (uitest::pumpUntil (condition))
+            return true;
+
+    return false;
+}
+
+/** The pointer events JUCE hands to any of its components, as they come:
+    what a window test waits for, and the witness that the events sent so
+    far have all been delivered. */
+class PointerWitness final : private juce::MouseListener
+{
+public:
+    PointerWitness() { juce::Desktop::getInstance().addGlobalMouseListener (this); }
+    ~PointerWitness() override { juce::Desktop::getInstance().removeGlobalMouseListener (this); }
+
+    int releases = 0, doubleClicks = 0;
+    juce::Point<int> lastMove { -1, -1 };
+
+private:
+    void mouseMove (const juce::MouseEvent& e) override { lastMove = e.getScreenPosition(); }
+    void mouseUp (const juce::MouseEvent&) override { ++releases; }
+    void mouseDoubleClick (const juce::MouseEvent&) override { ++doubleClicks; }
+};
+
 class ControlsWindowTest : public testing::Test
 {
 protected:
@@ -36,17 +65,44 @@ protected:
         editor->addToDesktop (0);
         editor->setTopLeftPosition (0, 0);
         editor->setVisible (true);
-        uitest::pumpUntil ([this] { return editor->isShowing(); });
-        tbtest::pumpMessages (200);
     }
 
     void SetUp() override
     {
         ASSERT_EQ (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->scale, 1.0) << "screen points are not pixels";
+        ASSERT_NE (display, nullptr);
+        ASSERT_NO_FATAL_FAILURE (waitUntilMapped (*editor));
+
+        // Left of the input meters, where there is no control; a spot the
+        // pointer is not on yet, or moving there would send nothing.
+        const juce::Point<int> bare { 8, pointer().y == 300 ? 310 : 300 };
+        xdotool ("mousemove " + at (bare.toFloat()), [this, bare] { return witness.lastMove == bare; }, "the pointer come over it");
     }
 
-    /** Sends xdotool's events and delivers them to the window. */
-    void xdotool (const juce::String& commands)
+    /** Waits until the X server shows the window: from then on the pointer's
+        events over it go to it. */
+    void waitUntilMapped (juce::Component& window)
+    {
+        const auto handle = static_cast<::Window> (reinterpret_cast<juce::pointer_sized_uint> (window.getWindowHandle()));
+        ASSERT_TRUE (waitFor ([&] {
+            XWindowAttributes attributes {};
+            return XGetWindowAttributes (display.get(), handle, &attributes) != 0 && attributes.map_state == IsViewable;
+        })) << "within 10 s the window was never mapped";
+    }
+
+    /** Where the X server has the pointer. */
+    juce::Point<int> pointer() const
+    {
+        ::Window root {}, child {};
+        int x = -1, y = -1, windowX = 0, windowY = 0;
+        unsigned int mask = 0;
+        XQueryPointer (display.get(), DefaultRootWindow (display.get()), &root, &child, &x, &y, &windowX, &windowY, &mask);
+        return { x, y };
+    }
+
+    /** Sends xdotool's events, then delivers messages until the window has
+        seen what they end with. */
+    void xdotool (const juce::String& commands, const std::function<bool()>& delivered, const char* what)
     {
         juce::ChildProcess tool;
         ASSERT_TRUE (tool.start ("xdotool " + commands)) << "xdotool is missing: run scripts/setup";
@@ -55,7 +111,15 @@ protected:
             tbtest::pumpMessages (10);
 
         ASSERT_EQ (tool.getExitCode(), 0u) << commands;
-        tbtest::pumpMessages (200);
+        ASSERT_TRUE (waitFor (delivered)) << "within 10 s the window never saw " << what << " (xdotool " << commands << ")";
+    }
+
+    /** Sends xdotool's events, which end with the button released, and
+        waits until the window has seen that release. */
+    void xdotoolUntilReleased (const juce::String& commands, int releases = 1)
+    {
+        const auto expected = witness.releases + releases;
+        xdotool (commands, [this, expected] { return witness.releases >= expected; }, "the last release");
     }
 
     static juce::String at (juce::Point<float> p) { return juce::String (juce::roundToInt (p.x)) + " " + juce::String (juce::roundToInt (p.y)); }
@@ -82,25 +146,47 @@ protected:
 
     float value (const char* id) const { return manager.getParameterValue (id); }
 
+    const std::unique_ptr<Display, int (*) (Display*)> display { XOpenDisplay (nullptr), XCloseDisplay };
+    PointerWitness witness;
     TarnoAudioAudioProcessor processor;
     tarnoaudio::ParameterManager& manager = processor.getParameterManager();
     std::unique_ptr<TarnoAudioAudioProcessorEditor> editor = std::make_unique<TarnoAudioAudioProcessorEditor> (processor);
 };
 
-TEST_F (ControlsWindowTest, KnobDragWithShiftPressedAndReleasedMidway)
+TEST_F (ControlsWindowTest, KnobDragGoesOnWhateverModifierKeysChangeMidway)
 {
+    // The drive knob, from 0 %: 250 px up cover the range, 750 px with Shift
+    // held; the first move after a key changes goes at the new speed.
+    const struct { const char* name; const char* commands; float value; } drags[] = {
+        { "Shift pressed and released",
+          "mousemove 233 359 mousedown 1 mousemove 233 309 keydown shift mousemove 233 279 keyup shift mousemove 233 254 mouseup 1",
+          20.0f + 4.0f + 10.0f },
+        // Shift and Alt at the press, not Alt alone: a drag, not a reset.
+        { "Shift released while Alt stays held, then Alt",
+          "mousemove 233 359 keydown shift keydown alt mousedown 1 mousemove 233 284 keyup shift mousemove 233 259 "
+          "keyup alt mousemove 233 234 mouseup 1",
+          10.0f + 10.0f + 10.0f },
+        { "Alt pressed and released",
+          "mousemove 233 359 mousedown 1 mousemove 233 334 keydown alt mousemove 233 309 keyup alt mousemove 233 284 mouseup 1",
+          10.0f + 10.0f + 10.0f },
+    };
+
     uitest::HostRecorder host (processor, manager.getParameter ("drive"));
-    manager.setParameterValue ("drive", 0.0f);
-    host.clear();
 
-    // 50 px up, then 30 px with Shift (a third of the speed), then 25 px without;
-    // the first move after each change of Shift restarts the drag where it is.
-    xdotool ("mousemove 233 359 mousedown 1 mousemove 233 309 keydown shift mousemove 233 308 mousemove 233 278 "
-             "keyup shift mousemove 233 277 mousemove 233 252 mouseup 1");
+    for (const auto& drag : drags)
+    {
+        SCOPED_TRACE (drag.name);
+        manager.setParameterValue ("drive", 0.0f);
+        ASSERT_TRUE (waitFor ([this] { return value ("drive") == 0.0f; }));
+        host.clear();
 
-    EXPECT_EQ (value ("drive"), 34.0f);
-    EXPECT_TRUE (uitest::gesturesAreWellFormed (host.events()));
-    EXPECT_EQ (countOf (host.events(), Event::begin), 3);
+        xdotoolUntilReleased (drag.commands);
+
+        EXPECT_EQ (value ("drive"), drag.value);
+        const auto events = host.events();
+        EXPECT_TRUE (uitest::gesturesAreWellFormed (events));
+        EXPECT_EQ (countOf (events, Event::begin), 1);
+    }
 }
 
 TEST_F (ControlsWindowTest, GainThumbFollowsTheArcAndADoubleClickResetsItInOneGesture)
@@ -109,13 +195,15 @@ TEST_F (ControlsWindowTest, GainThumbFollowsTheArcAndADoubleClickResetsItInOneGe
 
     // From the thumb at 0 dB to a point above and inside the arc: the arc's
     // nearest point is at 308.9 degrees, 14.8 dB.
-    xdotool ("mousemove " + at (inGainThumb (0.0f)) + " mousedown 1 mousemove 125 200 mousemove 125 150 mouseup 1");
+    xdotoolUntilReleased ("mousemove " + at (inGainThumb (0.0f)) + " mousedown 1 mousemove 125 200 mousemove 125 150 mouseup 1");
     EXPECT_NEAR (value ("in_gain"), 14.8f, 0.11f);
     EXPECT_TRUE (uitest::gesturesAreWellFormed (host.events()));
     EXPECT_EQ (countOf (host.events(), Event::begin), 1);
 
     host.clear();
-    xdotool ("mousemove " + at (inGainThumb (value ("in_gain"))) + " click --repeat 2 --delay 60 1");
+    const auto doubleClicks = witness.doubleClicks + 1;
+    xdotool ("mousemove " + at (inGainThumb (value ("in_gain"))) + " click --repeat 2 --delay 60 1",
+             [&] { return witness.doubleClicks == doubleClicks; }, "the double click");
     EXPECT_EQ (value ("in_gain"), 0.0f);
     const auto events = host.events();
     EXPECT_TRUE (uitest::gesturesAreWellFormed (events));
@@ -128,11 +216,15 @@ TEST_F (ControlsWindowTest, GainThumbFollowsTheArcAndADoubleClickResetsItInOneGe
 
 TEST_F (ControlsWindowTest, HeatDiscTakesOnlyPressesInsideItsCircle)
 {
-    // A corner of its square, outside the circle and away from the gain arcs.
-    xdotool ("mousemove 179 181 mousedown 1 mousemove 179 100 mouseup 1");
-    EXPECT_EQ (value ("compression"), 50.0f);
+    uitest::HostRecorder host (processor, manager.getParameter ("compression"));
 
-    xdotool ("mousemove 235 237 mousedown 1 mousemove 235 187 mouseup 1");
+    // A corner of its square, outside the circle and away from the gain arcs:
+    // whatever lies behind takes the press and its release.
+    xdotoolUntilReleased ("mousemove 179 181 mousedown 1 mousemove 179 100 mouseup 1");
+    EXPECT_EQ (value ("compression"), 50.0f);
+    EXPECT_TRUE (host.events().empty());
+
+    xdotoolUntilReleased ("mousemove 235 237 mousedown 1 mousemove 235 187 mouseup 1");
     EXPECT_EQ (value ("compression"), 70.0f);
 }
 
@@ -141,12 +233,12 @@ TEST_F (ControlsWindowTest, PowerClickSwitchesPowerAsOneGesture)
     uitest::HostRecorder host (processor, manager.getParameter ("power"));
 
     // Each click shows or hides the cover over the whole window, whose
-    // repaint may keep a loaded machine busy past the usual pause.
-    xdotool ("mousemove 41 39 click 1");
-    EXPECT_TRUE (uitest::pumpUntil ([this] { return value ("power") == 0.0f; }));
+    // repaint may keep a loaded machine busy a while.
+    xdotoolUntilReleased ("mousemove 41 39 click 1");
+    EXPECT_TRUE (waitFor ([this] { return value ("power") == 0.0f; }));
     EXPECT_FALSE (powerToggle().getToggleState());
-    xdotool ("mousemove 41 39 click 1");
-    EXPECT_TRUE (uitest::pumpUntil ([this] { return value ("power") == 1.0f; }));
+    xdotoolUntilReleased ("mousemove 41 39 click 1");
+    EXPECT_TRUE (waitFor ([this] { return value ("power") == 1.0f; }));
 
     EXPECT_EQ (host.events(), (std::vector<Event> { { Event::begin }, { Event::set, 0.0f }, { Event::end },
                                                     { Event::begin }, { Event::set, 1.0f }, { Event::end } }));
@@ -155,12 +247,22 @@ TEST_F (ControlsWindowTest, PowerClickSwitchesPowerAsOneGesture)
 TEST_F (ControlsWindowTest, ClosingTheWindowMidDragEndsTheGesture)
 {
     uitest::HostRecorder host (processor, manager.getParameter ("drive"));
-    xdotool ("mousemove 233 359 mousedown 1 mousemove 233 330");
+    xdotool ("mousemove 233 359 mousedown 1 mousemove 233 330", [&] { return countOf (host.events(), Event::set) > 0; },
+             "the drag move the knob");
     ASSERT_EQ (countOf (host.events(), Event::begin), 1);
 
     editor.reset();
     EXPECT_TRUE (uitest::gesturesAreWellFormed (host.events()));
-    xdotool ("mouseup 1");
+
+    // The release goes to a window of its own, which then sees the pointer
+    // move: everything the release could have set off has been delivered.
+    juce::Component other;
+    other.setBounds (0, 0, 470, 588);
+    other.addToDesktop (0);
+    other.setVisible (true);
+    ASSERT_NO_FATAL_FAILURE (waitUntilMapped (other));
+    xdotool ("mouseup 1 mousemove 20 300", [this] { return witness.lastMove == juce::Point<int> (20, 300); },
+             "the pointer move after the release");
     EXPECT_EQ (countOf (host.events(), Event::end), 1);
 }
 } // namespace

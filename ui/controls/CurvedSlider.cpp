@@ -12,7 +12,6 @@ constexpr float arcRadius = 108.0f;
 constexpr float thumbSize = 12.0f;
 constexpr float strokeThickness = 4.0f;
 constexpr float hitDistance = 24.0f;
-constexpr int maxTextLength = 100;
 
 const ParameterManager::ParamData* findRecord (const ParameterManager& manager, const juce::String& id)
 {
@@ -86,7 +85,9 @@ juce::Point<float> CurvedSlider::pointAt (float proportion) const noexcept
 void CurvedSlider::showValue (float newValue)
 {
     value = newValue;
-    setHoverText (record->valueToText (value, maxTextLength));
+    // The call the knobs' text function makes (this is no juce::Slider): a
+    // value reads the same under every control and in the host.
+    setHoverText (record->valueToText (value, 0));
     updateValueGeometry();
     repaint();
 }

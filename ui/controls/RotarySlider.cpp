@@ -8,10 +8,6 @@ namespace tarnoaudio
 {
 namespace
 {
-constexpr int normalDragPixels = 250;
-constexpr int fineDragPixels = 3 * normalDragPixels;
-constexpr int maxTextLength = 100;
-
 // From lower left over the top to lower right, clockwise from 12 o'clock.
 constexpr float startAngle = 1.25f * juce::MathConstants<float>::pi;
 constexpr float endAngle = 2.75f * juce::MathConstants<float>::pi;
@@ -74,13 +70,11 @@ void RotarySlider::RotarySliderLnf::drawRotarySlider (juce::Graphics& g, int x, 
 }
 
 //==============================================================================
-RotarySlider::RotarySlider (ParameterManager& manager, const juce::String& id, const juce::String& shortName)
-    : LabelledSlider (shortName),
-      parameterManager (manager),
-      parameterId (id)
+RotarySlider::RotarySlider (ParameterManager& manager, const juce::String& parameterId, const juce::String& shortName)
+    : LabelledSlider (shortName, ShiftDrag::isThreeTimesFiner)
 {
     // This calls valueChanged, which gives the label its first value text.
-    attach (parameterManager, parameterId);
+    attach (manager, parameterId);
 
     setSliderStyle (RotaryHorizontalVerticalDrag);
     setSliderSnapsToMousePosition (false);
@@ -102,50 +96,6 @@ void RotarySlider::mouseEnter (const juce::MouseEvent& e)
 
     if (isEnabled())
         startHover();
-}
-
-void RotarySlider::mouseDown (const juce::MouseEvent& e)
-{
-    setFineDrag (e.mods.isShiftDown());
-    juce::Slider::mouseDown (e);
-}
-
-void RotarySlider::mouseDrag (const juce::MouseEvent& e)
-{
-    if (e.mods.isShiftDown() != isFineDrag)
-    {
-        // Restart the drag where the knob is now: no jump, and the host sees
-        // one gesture end and the next begin.
-        juce::Slider::mouseUp (e);
-        setFineDrag (e.mods.isShiftDown());
-        juce::Slider::mouseDown (e);
-    }
-
-    juce::Slider::mouseDrag (e);
-}
-
-void RotarySlider::mouseUp (const juce::MouseEvent& e)
-{
-    setFineDrag (false);
-    juce::Slider::mouseUp (e);
-}
-
-void RotarySlider::setFineDrag (bool fine)
-{
-    isFineDrag = fine;
-    setMouseDragSensitivity (fine ? fineDragPixels : normalDragPixels);
-}
-
-void RotarySlider::valueChanged()
-{
-    if (parameterId.isEmpty())
-        return;
-
-    const auto& record = parameterManager.getParamData (parameterId);
-    const auto value = getValue();
-    setHoverText (record.kind == ParameterManager::ParamData::Kind::Choice
-                      ? record.indexToText (static_cast<int> (value), maxTextLength)
-                      : record.valueToText (static_cast<float> (value), maxTextLength));
 }
 
 void RotarySlider::enablementChanged() { updateOpacity(); }

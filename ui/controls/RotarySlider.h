@@ -33,22 +33,14 @@ public:
     ~RotarySlider() override;
 
     void mouseEnter (const juce::MouseEvent&) override;
-    void mouseDown (const juce::MouseEvent&) override;
-    void mouseDrag (const juce::MouseEvent&) override;
-    void mouseUp (const juce::MouseEvent&) override;
-    void valueChanged() override;
     void enablementChanged() override;
     void parentHierarchyChanged() override;
     void setValueFromText (const juce::String& text) override;
 
 private:
-    void setFineDrag (bool fine);
     void updateOpacity();
 
-    ParameterManager& parameterManager;
-    const juce::String parameterId;
     RotarySliderLnf rotaryLookAndFeel;
-    bool isFineDrag = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RotarySlider)
 };

@@ -5,7 +5,7 @@
 namespace tarnoaudio
 {
 RoundSlider::RoundSlider (ParameterManager& manager, const juce::String& parameterId, const juce::String& shortName)
-    : LabelledSlider (shortName)
+    : LabelledSlider (shortName, ShiftDrag::keepsTheSpeed)
 {
     attach (manager, parameterId);
 
@@ -17,7 +17,7 @@ RoundSlider::RoundSlider (ParameterManager& manager, const juce::String& paramet
 void RoundSlider::mouseEnter (const juce::MouseEvent& e)
 {
     juce::Slider::mouseEnter (e);
-    setHoverText (getTextFromValue (getValue()));
+    updateValueText();
     startHover();
 }
 
@@ -50,10 +50,5 @@ void RoundSlider::paint (juce::Graphics& g)
     const auto inner = outer * proportion;
     g.setColour (findColour (roundSliderFillColourId, true));
     g.fillEllipse (juce::Rectangle<float> (inner, inner).withCentre (centre));
-}
-
-void RoundSlider::valueChanged()
-{
-    setHoverText (getTextFromValue (getValue()));
 }
 } // namespace tarnoaudio

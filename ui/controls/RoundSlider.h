@@ -19,7 +19,6 @@ public:
     void mouseEnter (const juce::MouseEvent&) override;
     bool hitTest (int x, int y) override;
     void paint (juce::Graphics&) override;
-    void valueChanged() override;
 
 private:
     juce::Point<float> centre() const noexcept;

@@ -81,6 +81,50 @@ TEST_F (EditorContentActions, TheHelpLineNamesWhatThePointerIsOver)
     pill.removeChildComponent (&inPill);
 }
 
+TEST_F (EditorContentActions, EveryValueLabelShowsItsParametersTextWhileHovered)
+{
+    open();
+    const struct { const char* id; const char* name; float value; const char* text; } cases[] {
+        { "compression", "heat", 50.0f, "50%" },    { "compression", "heat", 7.0f, "7%" },
+        { "in_gain", "in", 3.5f, "+3.5dB" },        { "in_gain", "in", 0.0f, "0.0dB" },    { "in_gain", "in", -24.0f, "-24.0dB" },
+        { "out_gain", "out", -6.0f, "-6.0dB" },     { "out_gain", "out", 24.0f, "+24.0dB" },
+        { "drive", "drive", 40.0f, "40%" },         { "eq_sheen", "sheen", 0.0f, "0%" },   { "eq_girth", "girth", 100.0f, "100%" },
+        { "eq_cup", "cup", 1.0f, "1%" },            { "amb_wash", "wash", 1.2f, "1.2s" },  { "amb_wash", "wash", 5.0f, "5.0s" },
+        { "amb_call", "call", 30.0f, "30%" },       { "amb_duck", "pain", 99.0f, "99%" },
+    };
+
+    // Found while they show the names; each case hovers its control, then
+    // moves its value.
+    std::map<juce::String, tarnoaudio::SliderAttachedLabel*> labels;
+    for (const auto& c : cases)
+        labels.emplace (c.id, &dynamic_cast<tarnoaudio::SliderAttachedLabel&> (child (labelOf (c.name))));
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.id) + " at " + juce::String (c.value));
+        auto& control = child (boundTo (c.id));
+        const auto& label = *labels.at (c.id);
+
+        if (auto* curved = dynamic_cast<tarnoaudio::CurvedSlider*> (&control))
+        {
+            // The thumb of either gain slider on its arc, clockwise from 12 o'clock.
+            const auto gain = parameters().getParameterValue (c.id);
+            const auto degrees = juce::String (c.id) == "in_gain" ? 270.0f + 63.0f * gain / 24.0f : 90.0f - 63.0f * gain / 24.0f;
+            const auto thumb = juce::Point<float> (115.0f, 115.0f).getPointOnCircumference (108.0f, juce::degreesToRadians (degrees));
+            curved->mouseMove (uitest::mouseEvent (curved, thumb));
+        }
+        else
+        {
+            control.mouseEnter (uitest::mouseEvent (&control, control.getLocalBounds().getCentre().toFloat()));
+        }
+
+        parameters().setParameterValue (c.id, c.value);
+        EXPECT_TRUE (uitest::pumpUntil ([&] { return label.getText() == c.text; })) << label.getText();
+        EXPECT_EQ (label.getText(), parameters().getParameter (c.id)->getCurrentValueAsText()) << "the host's text";
+        control.mouseExit (uitest::mouseEvent (&control, { -1.0f, -1.0f }));
+    }
+}
+
 TEST_F (EditorContentActions, ThreadingPowerFromTheHostCoversTheContentAndStopsTheMeters)
 {
     open();

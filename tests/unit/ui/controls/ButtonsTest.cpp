@@ -100,13 +100,19 @@ TEST_F (ToggleTest, RestoredStateWithPowerOffSetsTheToggleWithoutSendingBack)
     uitest::HostRecorder host (processor, manager.getParameter ("power"));
 
     processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
-    EXPECT_TRUE (uitest::pumpUntil ([&] { return ! power.getToggleState(); }));
-    tbtest::pumpMessages (50);
+    ASSERT_TRUE (uitest::pumpUntil ([&] { return ! power.getToggleState(); }));
+    EXPECT_EQ (manager.getParameterValue ("power"), 0.0f);
+
+    // The witness: host automation after the restore reaches the toggle the
+    // same way, so whatever the restore's change set off has had its turn.
+    const auto restored = host.events();
+    uitest::runOnOtherThread ([this] { manager.setParameterValue ("power", 1.0f); });
+    ASSERT_TRUE (uitest::pumpUntil ([&] { return power.getToggleState(); }));
 
     const auto events = host.events();
-    EXPECT_EQ (countOf (events, Event::begin) + countOf (events, Event::end), 0);
-    EXPECT_LE (countOf (events, Event::set), 1) << "only the restore's own change";
-    EXPECT_EQ (manager.getParameterValue ("power"), 0.0f);
+    EXPECT_EQ (countOf (events, Event::begin) + countOf (events, Event::end), 0) << "a change was sent back";
+    EXPECT_LE (countOf (restored, Event::set), 1) << "only the restore's own change";
+    EXPECT_EQ (countOf (events, Event::set), countOf (restored, Event::set) + 1) << "only the automation's own change";
 }
 
 TEST_F (ToggleTest, UnboundPowerToggleIsAPlainPushButton)
@@ -124,7 +130,9 @@ TEST_F (ToggleTest, ThemeToggleFlipsTheSchemeAndKeepsItsTwoDots)
 {
     uitest::HostRecorder anyParameter (processor, nullptr);
     tarnoaudio::ThemeToggle theme (manager, "colour_scheme");
+    tarnoaudio::CircleToggle power (manager, "power");
     editor.add (theme, { 0, 0, 30, 20 });
+    editor.add (power, { 31, 29, 20, 20 });
     const auto before = render (theme);
     EXPECT_EQ (before.getPixelAt (10, 10), juce::Colour (0xFFB56217));    // 5 px left of the middle
     EXPECT_EQ (before.getPixelAt (20, 10), juce::Colour (0xFFCBCBCB));    // 5 px right
@@ -134,8 +142,12 @@ TEST_F (ToggleTest, ThemeToggleFlipsTheSchemeAndKeepsItsTwoDots)
     EXPECT_EQ (manager.getParameterValue ("colour_scheme"), 1.0f);
     editor.setLook (Look::light);
     EXPECT_TRUE (sameImages (render (theme), before)) << "each dot keeps its colour";
-    EXPECT_TRUE (anyParameter.events().empty()) << "the scheme is not the host's";
     EXPECT_FALSE (theme.getProperties().contains (COMPONENT_ATTACHED_PARAM_ID));
+
+    // The witness: a click on power after it is heard, and only that.
+    click (power);
+    EXPECT_EQ (anyParameter.events(), (std::vector<Event> { { Event::begin }, { Event::set, 0.0f }, { Event::end } }))
+        << "the scheme is not the host's";
 }
 
 //==============================================================================
@@ -207,8 +219,13 @@ TEST (IconButton, WithoutAnIconDrawsNothingAndStillClicks)
     int clicks = 0;
     button.onClick = [&] { ++clicks; };
 
-    EXPECT_EQ (findPixels (render (button), [] (juce::Colour c) { return c.getAlpha() > 0; }).count, 0);
+    const auto drawn = [&] { return findPixels (render (button), [] (juce::Colour c) { return c.getAlpha() > 0; }).count; };
+    EXPECT_EQ (drawn(), 0);
     button.triggerClick();
     EXPECT_TRUE (uitest::pumpUntil ([&] { return clicks == 1; }));
+
+    // The witness: the same button with an icon draws it.
+    button.setIcon (drawable (BinaryData::arrow_right_svg, BinaryData::arrow_right_svgSize));
+    EXPECT_GT (drawn(), 0);
 }
 } // namespace

@@ -128,6 +128,13 @@ TEST_F (CurvedSliderTest, OnlyTheThumbStartsADragButPressesNearTheArcAreTaken)
     EXPECT_TRUE (inHost.events().empty());
     EXPECT_EQ (manager.getParameterValue ("in_gain"), 0.0f);
 
+    // The witness: the same drag from the thumb moves it, as one gesture.
+    mouse.press (onArc (270.0f));
+    mouse.dragTo (onArc (320.0f));
+    mouse.release (onArc (320.0f));
+    EXPECT_NEAR (manager.getParameterValue ("in_gain"), 24.0f * 50.0f / 63.0f, 0.051f);
+    EXPECT_EQ (countOf (inHost.events(), Event::begin), 1);
+
     // Who takes a press at a distance from the input arc (the output arc is far).
     const struct { float distance; bool taken; } cases[] = {
         { 0.0f, true }, { 12.0f, true }, { -12.0f, true }, { 22.0f, true }, { -22.0f, true },
@@ -178,11 +185,14 @@ TEST_F (CurvedSliderTest, DoubleClickOnTheThumbResetsAsOneGesture)
         mouse.exit();
     }
 
-    // A double click away from the thumb does nothing.
+    // A double click away from the thumb does nothing; the witness: one on
+    // the thumb right after resets it.
     manager.setParameterValue ("in_gain", 6.0f);
     inHost.clear();
     mouse.doubleClick (onArc (220.0f));
     EXPECT_TRUE (inHost.events().empty());
+    mouse.doubleClick (onArc (270.0f + 63.0f * 6.0f / 24.0f));
+    EXPECT_EQ (setValues (inHost.events()), std::vector<float> { 0.0f });
 }
 
 TEST_F (CurvedSliderTest, ThreadingHostAutomationMovesTheThumbOnTheMessageThreadWithNothingSentBack)
@@ -197,12 +207,19 @@ TEST_F (CurvedSliderTest, ThreadingHostAutomationMovesTheThumbOnTheMessageThread
             manager.setParameterValue ("out_gain", v);
     });
 
+    EXPECT_EQ (manager.getParameterValue ("out_gain"), 12.0f);
     EXPECT_LT (thumbCentre (out).getDistanceFrom (onArc (90.0f)), 0.3f) << "moved on the host's thread";
     ASSERT_TRUE (uitest::pumpUntil ([&] { return thumbCentre (out).getDistanceFrom (onArc (58.5f)) < 0.3f; }));
     EXPECT_EQ (label.getText(), "+12.0dB");
-    tbtest::pumpMessages (50);
 
-    EXPECT_EQ (outHost.events(), (std::vector<Event> { { Event::set, 3.0f }, { Event::set, 9.0f }, { Event::set, 12.0f } }));
+    // The witness: a later change reaches the thumb the same way, so
+    // whatever the first ones set off has had its turn.
+    uitest::runOnOtherThread ([this] { manager.setParameterValue ("out_gain", 6.0f); });
+    ASSERT_TRUE (uitest::pumpUntil ([&] { return thumbCentre (out).getDistanceFrom (onArc (74.25f)) < 0.3f; }));
+
+    EXPECT_EQ (outHost.events(), (std::vector<Event> { { Event::set, 3.0f }, { Event::set, 9.0f }, { Event::set, 12.0f },
+                                                       { Event::set, 6.0f } }))
+        << "nothing sent back";
     mouse.exit();
 }
 
@@ -258,5 +275,14 @@ TEST (CurvedSliderUnbound, EmptyOrUnknownIdDrawsItsTrackTakesNoPressAndSendsNoth
     }
 
     EXPECT_TRUE (anyParameter.events().empty());
+
+    // The witness: a bound slider given the same press and drag is heard.
+    tarnoaudio::CurvedSlider bound (manager, "in_gain", "in", false);
+    editor.add (bound, { 118, 122, 230, 230 });
+    Mouse mouse (bound);
+    mouse.press (onCircle ({ 115.0f, 115.0f }, radius, 270.0f));
+    mouse.dragTo (onCircle ({ 115.0f, 115.0f }, radius, 320.0f));
+    mouse.release (onCircle ({ 115.0f, 115.0f }, radius, 320.0f));
+    EXPECT_EQ (countOf (anyParameter.events(), Event::set), 1);
 }
 } // namespace

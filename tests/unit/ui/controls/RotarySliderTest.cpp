@@ -79,31 +79,6 @@ TEST_F (RotarySliderTest, DragOf250PixelsCoversTheRange)
     EXPECT_TRUE (uitest::gesturesAreWellFormed (host.events()));
 }
 
-TEST_F (RotarySliderTest, ShiftMidDragGoesOnAtAThirdOfTheSpeedWithoutAJump)
-{
-    const juce::ModifierKeys shift (juce::ModifierKeys::shiftModifier);
-
-    mouse.press (centre);
-    mouse.dragTo (centre.translated (0, -100));        // 100 px: 40 %
-    EXPECT_EQ (value(), 40.0f);
-
-    mouse.dragTo (centre.translated (0, -100), shift);  // Shift pressed, mouse still
-    EXPECT_EQ (value(), 40.0f);
-    mouse.dragTo (centre.translated (0, -130), shift);  // 30 px at 750 per range: 4 %
-    EXPECT_EQ (value(), 44.0f);
-
-    mouse.dragTo (centre.translated (0, -130));         // Shift released
-    EXPECT_EQ (value(), 44.0f);
-    mouse.dragTo (centre.translated (0, -155));         // back to 250 per range
-    EXPECT_EQ (value(), 54.0f);
-    mouse.release (centre.translated (0, -155));
-
-    const auto events = host.events();
-    EXPECT_TRUE (uitest::gesturesAreWellFormed (events));
-    EXPECT_EQ (countOf (events, Event::begin), 3) << "each Shift change ends a gesture and begins one";
-    EXPECT_EQ (setValues (events), (std::vector<float> { 40.0f, 44.0f, 54.0f }));
-}
-
 TEST_F (RotarySliderTest, DisabledKnobIsDrawnAtHalfOpacityAndKeepsItsName)
 {
     tarnoaudio::SliderAttachedLabel label (knob);
