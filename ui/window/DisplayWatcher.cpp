@@ -35,6 +35,12 @@ void DisplayWatcher::componentBeingDeleted (juce::Component& deleted)
 
 void DisplayWatcher::nativeScaleFactorChanged (double)
 {
+    // JUCE tells this while the window takes its new bounds.
+    triggerAsyncUpdate();
+}
+
+void DisplayWatcher::handleAsyncUpdate()
+{
     onChange();
 }
 

@@ -146,7 +146,7 @@ void TarnoAudioAudioProcessorEditor::resized()
                                      static_cast<float> (getHeight()) / static_cast<float> (baseHeight));
 
     // The user's size, through the corner or the host; not one the display forced.
-    if (! fittingToDisplay)
+    if (! sizeForcedByDisplay)
     {
         storeScale (scale);
         chosenScale = scale;
@@ -260,6 +260,10 @@ juce::Point<int> TarnoAudioAudioProcessorEditor::updateSizeLimits()
 
 void TarnoAudioAudioProcessorEditor::fitToDisplay()
 {
+    if (fitting)
+        return;
+
+    const juce::ScopedValueSetter<bool> inside (fitting, true);
     const auto room = tarnoaudio::roomOnDisplay (*this);
     const auto largest = updateSizeLimits();
     const auto chosen = sizeAtScale (chosenScale);
@@ -270,7 +274,7 @@ void TarnoAudioAudioProcessorEditor::fitToDisplay()
 
     if (size != juce::Point<int> { getWidth(), getHeight() })
     {
-        const juce::ScopedValueSetter<bool> fitting (fittingToDisplay, size != chosen);
+        const juce::ScopedValueSetter<bool> forced (sizeForcedByDisplay, size != chosen);
         setSize (size.x, size.y);
     }
 

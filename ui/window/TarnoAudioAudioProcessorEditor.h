@@ -79,16 +79,17 @@ private:
     tarnoaudio::Scheme backgroundScheme = tarnoaudio::Scheme::dark;
     std::unique_ptr<tarnoaudio::ResizeCorner> resizeCorner;
     // The scale the user chose (stored), and whether the window shows less
-    // because the display has no room for it; resizes made to fit the
-    // display store nothing.
+    // because the display has no room for it; resizes the display forces
+    // store nothing. A fit ignores what its own resize makes the windows
+    // around it tell.
     float chosenScale = minimumScale;
-    bool shrunkToFit = false, fittingToDisplay = false, cornerDragged = false;
+    bool shrunkToFit = false, sizeForcedByDisplay = false, fitting = false, cornerDragged = false;
     // Hosts move colour_scheme on their own threads and the audio thread
     // re-announces changes: the link hands them to the message thread
     // without locking or allocating there.
     tarnoaudio::ParameterToMessageThreadLink colourSchemeLink;
     // Last: its calls reach everything above.
-    tarnoaudio::DisplayWatcher displayWatcher { *this, [this] { triggerAsyncUpdate(); } };
+    tarnoaudio::DisplayWatcher displayWatcher { *this, [this] { fitToDisplay(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarnoAudioAudioProcessorEditor)
 };

@@ -477,6 +477,43 @@ TEST_F (EditorWindow, DraggingTheCornerNeverTakesItOffTheDisplay)
     }
 }
 
+// What the window holding the editor adds (a title bar, a strip of the
+// application's) must fit too: an application's window, as the
+// Standalone's, that takes the editor's size and adds a bar of 40 above it.
+TEST_F (EditorWindow, TheWindowAroundItFitsTheDisplayToo)
+{
+    struct ApplicationWindow : juce::Component, juce::ComponentListener
+    {
+        explicit ApplicationWindow (Editor& e) : editor (e)
+        {
+            editor.addComponentListener (this);
+            addAndMakeVisible (editor);
+            componentMovedOrResized (editor, false, true);
+        }
+
+        ~ApplicationWindow() override { editor.removeComponentListener (this); }
+
+        void componentMovedOrResized (juce::Component&, bool, bool) override
+        {
+            editor.setTopLeftPosition (0, 40);
+            setSize (editor.getWidth(), editor.getHeight() + 40);
+        }
+
+        Editor& editor;
+    };
+
+    const ScopedDisplays small { display ({ 0, 0, 1280, 1024 }) };
+    storeScale (2.0);
+    Editor editor (processor);
+    ApplicationWindow window (editor);
+    EXPECT_EQ (window.getBounds(), juce::Rectangle<int> (0, 0, 787, 1024));
+    EXPECT_EQ (sizeOf (editor), juce::Point<int> (787, 984));
+    EXPECT_EQ (static_cast<double> (storedScale (processor)), 2.0);
+
+    dragCorner (editor, { 3000, 3000 });
+    EXPECT_EQ (window.getBounds(), juce::Rectangle<int> (0, 0, 787, 1024)) << "the corner took the window off the display";
+}
+
 TEST_F (EditorWindow, TakesTheSizeOfEachDisplayItIsMovedToAndGivesTheStoredSizeBack)
 {
     const ScopedDisplays two { display ({ 0, 0, 2560, 1440 }), display ({ 2560, 0, 1280, 1024 }, 1.0) };
