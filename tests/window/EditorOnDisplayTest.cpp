@@ -1,5 +1,6 @@
 #include "support/MessagePump.h"
 #include "unit/core/CoreTestSupport.h"
+#include "unit/ui/AttachmentTestSupport.h"
 #include "unit/ui/WindowTestSupport.h"
 #include "ui/window/OpenGLAvailability.h"
 #include "window/ScreenGrab.h"
@@ -10,6 +11,8 @@
 // and on one without GLX, where JUCE's context would crash or leave the
 // window black. Each runs with either use of OpenGL: on a software renderer
 // the editor paints in software unless told to take any working OpenGL.
+// On a desktop of scale 2 the screen has two pixels for each of the
+// window's in each direction.
 using namespace windowtest;
 
 namespace
@@ -22,9 +25,9 @@ bool screenShowsTheWindow (juce::Component& window)
     for (int i = 0; i < 100; ++i)
     {
         tbtest::pumpMessages (50);
-        const auto painted = window.createComponentSnapshot (window.getLocalBounds(), true, 1.0f);
+        const auto painted = window.createComponentSnapshot (window.getLocalBounds(), true, static_cast<float> (desktopScale()));
 
-        if (agreement (grabScreen (window.getScreenBounds()), painted, 8) > 0.99)
+        if (agreement (grabComponent (window), painted, 8) > 0.99)
             return true;
     }
 
@@ -34,28 +37,52 @@ bool screenShowsTheWindow (juce::Component& window)
 /** The share of the window's area where the screen shows that background. */
 double screenAgreesWith (const juce::Component& window, const juce::Image& background)
 {
-    return agreement (grabScreen (window.getScreenBounds()), background, 8);
+    return agreement (grabComponent (window), background, 8);
 }
 
-class EditorOnDisplay : public coretest::ProcessorFixture,
-                        public ::testing::WithParamInterface<tarnoaudio::OpenGLUse>
+/** The window in the screen's far corner, off the window: no control is hovered. */
+void movePointerAway()
+{
+    if (const auto* screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+        juce::Desktop::setMousePosition (screen->totalArea.getBottomRight() - juce::Point<int> (1, 1));
+}
+
+class WindowOnDisplay : public coretest::ProcessorFixture
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE (hasDisplay()) << "no X display: run under xvfb-run";
-        tarnoaudio::setOpenGLUse (GetParam());
-        // Scale 2, where the window shows the artwork pixel for pixel.
-        manager.withStateTree ([] (juce::ValueTree& state) { state.setProperty (scaleId, 2.0, nullptr); });
+        const auto* screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+        ASSERT_NE (screen, nullptr);
+        ASSERT_EQ (screen->scale, static_cast<double> (desktopScale())) << "the desktop is not at the scale the run gives it";
     }
 
-    std::unique_ptr<TarnoAudioAudioProcessorEditor> openWindow()
+    void storeScale (double scale) { manager.withStateTree ([scale] (juce::ValueTree& state) { state.setProperty (scaleId, scale, nullptr); }); }
+
+    std::unique_ptr<TarnoAudioAudioProcessorEditor> openWindow (juce::Point<int> at = {})
     {
         auto editor = std::make_unique<TarnoAudioAudioProcessorEditor> (processor);
-        editor->setTopLeftPosition (0, 0);
+        editor->setTopLeftPosition (at);
         editor->addToDesktop (0);
         editor->setVisible (true);
         return editor;
+    }
+
+    static juce::Rectangle<int> usableArea() { return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea; }
+};
+
+class EditorOnDisplay : public WindowOnDisplay,
+                        public ::testing::WithParamInterface<tarnoaudio::OpenGLUse>
+{
+protected:
+    void SetUp() override
+    {
+        WindowOnDisplay::SetUp();
+        tarnoaudio::setOpenGLUse (GetParam());
+        // Where the window shows the artwork pixel for pixel: scale 2 on a
+        // 1x desktop, scale 1 on a 2x one.
+        storeScale (2.0 / desktopScale());
     }
 
     void TearDown() override { tarnoaudio::setOpenGLUse (tarnoaudio::OpenGLUse::hardwareOnly); }
@@ -107,7 +134,166 @@ TEST_P (EditorOnDisplay, OpensAndClosesAgainAndAgainWhileItRenders)
     const auto editor = openWindow();
     EXPECT_TRUE (screenShowsTheWindow (*editor));
 }
+/** Where a picture of the window shows the background (the artwork, to
+    the last bit) and not a control. */
+std::vector<juce::Point<int>> backgroundShowsIn (const juce::Image& window)
+{
+    const auto artwork = decodedBackground (true);
+    std::vector<juce::Point<int>> points;
+
+    if (window.getBounds() != artwork.getBounds())
+        return points;
+
+    for (int y = 0; y < window.getHeight(); ++y)
+        for (int x = 0; x < window.getWidth(); ++x)
+            if (window.getPixelAt (x, y) == artwork.getPixelAt (x, y))
+                points.push_back ({ x, y });
+
+    return points;
+}
+
+/** The sum of the steps between neighbouring pixels (fine detail, which a
+    blur takes away) at the points. */
+double detailAt (const juce::Image& image, const std::vector<juce::Point<int>>& points)
+{
+    double sum = 0.0;
+
+    for (const auto& p : points)
+        if (p.x + 1 < image.getWidth())
+            sum += std::abs (image.getPixelAt (p.x + 1, p.y).getBrightness() - image.getPixelAt (p.x, p.y).getBrightness());
+
+    return sum;
+}
+
+// The window covers as many of the screen's pixels as the plug-in's own
+// window at twice its size on a 1x desktop: where the background shows,
+// the screen shows what that window shows, as sharp.
+TEST_P (EditorOnDisplay, ShowsTheBackgroundAsSharpAsThePluginsOwnWindowOfAsManyPixels)
+{
+    juce::Image own;
+    {
+        TarnoAudioAudioProcessor anotherInstance;
+        TarnoAudioAudioProcessorEditor ownWindow (anotherInstance);
+        ownWindow.setSize (940, 1176);
+        own = ownWindow.createComponentSnapshot (ownWindow.getLocalBounds(), true, 1.0f);
+    }
+
+    movePointerAway();
+    const auto editor = openWindow();
+    ASSERT_TRUE (screenShowsTheWindow (*editor));
+    const auto onScreen = grabComponent (*editor);
+    ASSERT_EQ (onScreen.getBounds(), own.getBounds());
+
+    const auto background = backgroundShowsIn (own);
+    ASSERT_GT (background.size(), static_cast<size_t> (940 * 1176 / 2)) << "the background shows in less than half the window";
+    const auto alike = std::count_if (background.begin(), background.end(), [&] (juce::Point<int> p) {
+        const auto a = onScreen.getPixelAt (p.x, p.y), b = own.getPixelAt (p.x, p.y);
+        return std::abs (a.getRed() - b.getRed()) <= 2 && std::abs (a.getGreen() - b.getGreen()) <= 2 && std::abs (a.getBlue() - b.getBlue()) <= 2;
+    });
+    const auto share = static_cast<double> (alike) / static_cast<double> (background.size());
+    const auto detail = detailAt (onScreen, background) / detailAt (own, background);
+    RecordProperty ("alike", juce::String (share, 5).toStdString());
+    RecordProperty ("detail", juce::String (detail, 3).toStdString());
+    EXPECT_GT (share, 0.999);
+    EXPECT_GT (detail, 0.98);
+}
+
 INSTANTIATE_TEST_SUITE_P (OpenGLUses, EditorOnDisplay,
                           ::testing::Values (tarnoaudio::OpenGLUse::hardwareOnly, tarnoaudio::OpenGLUse::softwareRenderersToo),
                           [] (const auto& use) { return use.param == tarnoaudio::OpenGLUse::hardwareOnly ? "HardwareOnly" : "SoftwareRenderersToo"; });
+
+//==============================================================================
+// On a screen too small for the stored size (1280 x 1024 at scale 1, or
+// 2560 x 2160 at desktop scale 2, 1280 x 1080 in logical pixels) the window
+// stays inside the usable area, and the corner can always be dragged back.
+class EditorFitsTheDisplay : public WindowOnDisplay
+{
+protected:
+    /** Sends xdotool's events (in the screen's pixels) and delivers them to the window. */
+    static void xdotool (const juce::String& commands)
+    {
+        juce::ChildProcess tool;
+        ASSERT_TRUE (tool.start ("xdotool " + commands)) << "xdotool is missing: run scripts/setup";
+
+        while (tool.isRunning())
+            tbtest::pumpMessages (10);
+
+        ASSERT_EQ (tool.getExitCode(), 0u) << commands;
+    }
+
+    /** A point of the window's, in the screen's pixels as xdotool takes them. */
+    static juce::String onScreen (juce::Point<int> logical)
+    {
+        const auto p = juce::Desktop::getInstance().getDisplays().logicalToPhysical (logical);
+        return juce::String (p.x) + " " + juce::String (p.y);
+    }
+
+    /** The window's corner dragged, by the real pointer, to a point on the screen (logical pixels). */
+    static void dragCornerTo (juce::Component& window, juce::Point<int> to)
+    {
+        const auto grab = window.getScreenBounds().getBottomRight() - juce::Point<int> (6, 6);
+        xdotool ("mousemove " + onScreen (grab) + " mousedown 1 mousemove " + onScreen (grab + juce::Point<int> (4, 4))
+                 + " mousemove " + onScreen (to) + " mouseup 1");
+    }
+
+    /** Messages delivered until the window's size has stayed the same for a while. */
+    static void pumpUntilSettled (juce::Component& window)
+    {
+        auto bounds = window.getBounds();
+        uitest::pumpUntil ([&] {
+            tbtest::pumpMessages (100);
+            return std::exchange (bounds, window.getBounds()) == window.getBounds();
+        });
+    }
+
+    static void expectOnTheScreenAtTheRatio (const juce::Component& window)
+    {
+        const auto bounds = window.getScreenBounds();
+        EXPECT_TRUE (usableArea().contains (bounds)) << bounds.toString() << " leaves " << usableArea().toString();
+        EXPECT_LE (std::abs (bounds.getWidth() * 588 - bounds.getHeight() * 470), 588) << bounds.toString() << " is off the ratio";
+    }
+};
+
+TEST_F (EditorFitsTheDisplay, AStoredSizeThatDoesNotFitOpensAtTheLargestThatDoesAndIsKept)
+{
+    ASSERT_LT (usableArea().getHeight(), 1176) << "the screen has room for the largest window";
+    storeScale (2.0);
+
+    {
+        const auto editor = openWindow();
+        pumpUntilSettled (*editor);
+        expectOnTheScreenAtTheRatio (*editor);
+        EXPECT_EQ (editor->getScreenBounds().getHeight(), usableArea().getHeight()) << "not the largest that fits";
+        EXPECT_EQ (static_cast<double> (storedScale (processor)), 2.0);
+    }
+
+    EXPECT_EQ (static_cast<double> (storedScale (processor)), 2.0) << "an open and close without a resize changed it";
+}
+
+TEST_F (EditorFitsTheDisplay, TheCornerDraggedAsFarAsThePointerGoesStaysOnTheScreenAndComesBack)
+{
+    const auto editor = openWindow ({ 100, 200 });
+    pumpUntilSettled (*editor);
+    ASSERT_EQ (editor->getScreenBounds(), juce::Rectangle<int> (100, 200, 470, 588));
+
+    // Far beyond the screen's corner: the pointer stops at its edge, the
+    // window at the usable area's bottom edge (to the pixel the ratio allows).
+    dragCornerTo (*editor, { 10000, 10000 });
+    pumpUntilSettled (*editor);
+    expectOnTheScreenAtTheRatio (*editor);
+    EXPECT_GE (editor->getScreenBounds().getBottom(), usableArea().getBottom() - 1);
+
+    // Dragging right alone grows the height as much: it stops there too.
+    editor->setSize (470, 588);
+    dragCornerTo (*editor, { 10000, editor->getScreenBounds().getBottom() });
+    pumpUntilSettled (*editor);
+    expectOnTheScreenAtTheRatio (*editor);
+    EXPECT_GE (editor->getScreenBounds().getBottom(), usableArea().getBottom() - 1);
+
+    // And back, to the smallest size.
+    dragCornerTo (*editor, { 300, 500 });
+    pumpUntilSettled (*editor);
+    EXPECT_EQ (editor->getScreenBounds(), juce::Rectangle<int> (100, 200, 470, 588));
+    EXPECT_EQ (static_cast<double> (storedScale (processor)), 1.0);
+}
 } // namespace

@@ -6,6 +6,9 @@
 
 #include "window/ScreenGrab.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace windowtest
 {
 namespace
@@ -18,6 +21,19 @@ namespace
 const bool displayPreparedLikeAHost = [] {
     XInitThreads();
     XSetErrorHandler ([] (::Display*, XErrorEvent*) { return 0; });
+    return true;
+}();
+
+// JUCE 7.0.5 on Linux applies a desktop scale only inside an application
+// (JUCEApplicationBase::isStandaloneApp), as in the plug-in's Standalone;
+// inside a host a plug-in's display scale is 1 and the host's own scale
+// comes through setScaleFactor. On a scaled desktop this process takes the
+// Standalone's part: it counts as an application before JUCE first looks
+// at the displays (it never starts one).
+const bool countsAsAnApplicationOnAScaledDesktop = [] {
+    if (windowtest::desktopScale() != 1)
+        juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; };
+
     return true;
 }();
 
@@ -37,7 +53,15 @@ int shiftOf (unsigned long mask)
 
 bool hasDisplay()
 {
-    return displayPreparedLikeAHost && juce::XWindowSystem::getInstance()->getDisplay() != nullptr;
+    return displayPreparedLikeAHost && countsAsAnApplicationOnAScaledDesktop
+        && juce::XWindowSystem::getInstance()->getDisplay() != nullptr;
+}
+
+int desktopScale()
+{
+    // Plain C: this is read while static objects are still being made.
+    const auto* value = std::getenv ("TB_DESKTOP_SCALE");
+    return value != nullptr ? std::max (1, std::atoi (value)) : 1;
 }
 
 bool displayHasOpenGL()
@@ -78,5 +102,10 @@ juce::Image grabScreen (juce::Rectangle<int> area)
 
     x11->xDestroyImage (grabbed);
     return image;
+}
+
+juce::Image grabComponent (const juce::Component& component)
+{
+    return grabScreen (juce::Desktop::getInstance().getDisplays().logicalToPhysical (component.getScreenBounds()));
 }
 } // namespace windowtest

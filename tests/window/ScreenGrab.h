@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_graphics/juce_graphics.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 namespace windowtest
 {
@@ -11,7 +11,15 @@ bool hasDisplay();
     context (TB_EXPECT_OPENGL=1; Mesa's, which renders in software here). */
 bool displayHasOpenGL();
 
-/** What the screen shows in the area, read back from the X server's root
-    window; invalid when there is no display. */
+/** The desktop scale the test's command gave the display
+    (TB_DESKTOP_SCALE=2 beside an XSETTINGS manager publishing
+    Gdk/WindowScalingFactor 2, see tb_scaled_desktop); 1 unless set. */
+int desktopScale();
+
+/** What the screen shows in the area (in the screen's pixels), read back
+    from the X server's root window; invalid when there is no display. */
 juce::Image grabScreen (juce::Rectangle<int> area);
+
+/** What the screen shows of a component, in the screen's pixels. */
+juce::Image grabComponent (const juce::Component&);
 } // namespace windowtest

@@ -1,10 +1,12 @@
 // tb_screenshots OUT_FOLDER: the editor window as a user sees it, at scale 1
 // and 2 in both colour schemes, painted in software without a display:
 // editor-dark-1x.png, editor-dark-2x.png, editor-light-1x.png, editor-light-2x.png.
-// With an X display, also the window as the screen shows it, at scale 1 and
-// 2, once as the editor chooses to render and once taking any working
-// OpenGL (a software renderer too), named by the way it rendered:
-// screen-software-1x.png, screen-opengl-1x.png and their 2x.
+// With an X display, also the window as the screen shows it (in the
+// screen's pixels: twice as many each way on a desktop of scale 2), at
+// scale 1 and 2 (or the largest the screen has room for) in both schemes,
+// once as the editor chooses to render and once taking any working OpenGL
+// (a software renderer too), named by the way it rendered:
+// screen-software-dark-1x.png, screen-opengl-dark-1x.png and the others.
 
 #include "core/TarnoAudioAudioProcessor.h"
 #include "support/MessagePump.h"
@@ -15,15 +17,32 @@
 #include "window/ScreenGrab.h"
 
 #include <iostream>
+#include <utility>
 
 namespace
 {
+/** Writes the PNG and names it on the standard output, or says why not. */
+bool write (const juce::Image& image, const juce::File& file)
+{
+    if (! tarnoaudio::tools::writePng (image, file))
+    {
+        std::cerr << "tb_screenshots: cannot write " << file.getFullPathName() << "\n";
+        return false;
+    }
+
+    std::cout << file.getFullPathName() << "\n";
+    return true;
+}
+
+/** The schemes by name, with their colour_scheme values. */
+constexpr std::pair<const char*, float> schemes[] { { "dark", 0.0f }, { "light", 1.0f } };
+
 bool writeScreenshots (const juce::File& folder)
 {
     TarnoAudioAudioProcessor processor;
     auto& parameters = processor.getParameterManager();
 
-    for (const auto& [schemeName, schemeValue] : { std::pair { "dark", 0.0f }, std::pair { "light", 1.0f } })
+    for (const auto& [schemeName, schemeValue] : schemes)
     {
         parameters.setParameterValue ("colour_scheme", schemeValue);
         TarnoAudioAudioProcessorEditor editor (processor);
@@ -32,15 +51,9 @@ bool writeScreenshots (const juce::File& folder)
         {
             editor.setSize (TarnoAudioAudioProcessorEditor::baseWidth * scale, TarnoAudioAudioProcessorEditor::baseHeight * scale);
             const auto image = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
-            const auto file = folder.getChildFile (juce::String ("editor-") + schemeName + "-" + juce::String (scale) + "x.png");
 
-            if (! tarnoaudio::tools::writePng (image, file))
-            {
-                std::cerr << "tb_screenshots: cannot write " << file.getFullPathName() << "\n";
+            if (! write (image, folder.getChildFile (juce::String ("editor-") + schemeName + "-" + juce::String (scale) + "x.png")))
                 return false;
-            }
-
-            std::cout << file.getFullPathName() << "\n";
         }
     }
 
@@ -50,6 +63,7 @@ bool writeScreenshots (const juce::File& folder)
 bool writeScreenGrabs (const juce::File& folder)
 {
     TarnoAudioAudioProcessor processor;
+    auto& parameters = processor.getParameterManager();
     juce::StringArray written;
     // The pointer in the screen's far corner, off the window: no control is hovered.
     if (const auto* screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
@@ -58,32 +72,32 @@ bool writeScreenGrabs (const juce::File& folder)
     for (const auto use : { tarnoaudio::OpenGLUse::hardwareOnly, tarnoaudio::OpenGLUse::softwareRenderersToo })
     {
         tarnoaudio::setOpenGLUse (use);
-        TarnoAudioAudioProcessorEditor editor (processor);
-        editor.setTopLeftPosition (0, 0);
-        editor.addToDesktop (0);
-        editor.setVisible (true);
-        // Its OpenGL context is made once the window is on the screen.
-        const juce::String path = editor.isRenderingWithOpenGL() ? "opengl" : "software";
 
-        if (written.contains (path))
-            continue;
-
-        written.add (path);
-
-        for (const int scale : { 1, 2 })
+        for (const auto& [schemeName, schemeValue] : schemes)
         {
-            editor.setSize (TarnoAudioAudioProcessorEditor::baseWidth * scale, TarnoAudioAudioProcessorEditor::baseHeight * scale);
-            // Paints, OpenGL frames and the meters' first moves delivered.
-            tbtest::pumpMessages (1500);
-            const auto file = folder.getChildFile ("screen-" + path + "-" + juce::String (scale) + "x.png");
+            parameters.setParameterValue ("colour_scheme", schemeValue);
+            TarnoAudioAudioProcessorEditor editor (processor);
+            editor.setTopLeftPosition (0, 0);
+            editor.addToDesktop (0);
+            editor.setVisible (true);
+            // Its OpenGL context is made once the window is on the screen.
+            const auto name = juce::String ("screen-") + (editor.isRenderingWithOpenGL() ? "opengl-" : "software-") + schemeName;
 
-            if (! tarnoaudio::tools::writePng (windowtest::grabScreen (editor.getScreenBounds()), file))
+            if (written.contains (name))
+                continue;
+
+            written.add (name);
+
+            for (const int scale : { 1, 2 })
             {
-                std::cerr << "tb_screenshots: cannot write " << file.getFullPathName() << "\n";
-                return false;
+                // As the corner asks: no larger than the screen has room for.
+                editor.setBoundsConstrained (editor.getBounds().withSize (TarnoAudioAudioProcessorEditor::baseWidth * scale,
+                                                                          TarnoAudioAudioProcessorEditor::baseHeight * scale));
+                // Paints, OpenGL frames and the meters' first moves delivered.
+                tbtest::pumpMessages (1500);
+                if (! write (windowtest::grabComponent (editor), folder.getChildFile (name + "-" + juce::String (scale) + "x.png")))
+                    return false;
             }
-
-            std::cout << file.getFullPathName() << "\n";
         }
     }
 

@@ -23,4 +23,20 @@ void ResizeCorner::paint (juce::Graphics& g)
     g.fillEllipse (inset, bottom, d, d);
     g.fillEllipse (right, bottom, d, d);
 }
+
+void ResizeCorner::mouseDown (const juce::MouseEvent& e)
+{
+    if (onDragStart != nullptr)
+        onDragStart();
+
+    juce::ResizableCornerComponent::mouseDown (e);
+}
+
+void ResizeCorner::mouseUp (const juce::MouseEvent& e)
+{
+    juce::ResizableCornerComponent::mouseUp (e);
+
+    if (onDragEnd != nullptr)
+        onDragEnd();
+}
 } // namespace tarnoaudio

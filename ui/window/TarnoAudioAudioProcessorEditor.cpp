@@ -2,9 +2,11 @@
 
 #include "core/TarnoAudioAudioProcessor.h"
 #include "ui/help/ComponentProperties.h"
+#include "ui/window/DisplayRoom.h"
 #include "ui/window/OpenGLAvailability.h"
 
 #include <cmath>
+#include <optional>
 
 namespace
 {
@@ -29,6 +31,35 @@ float scaleFromStoredValue (const juce::var& stored)
 
     return juce::jlimit (Editor::minimumScale, Editor::maximumScale, static_cast<float> (value));
 }
+
+/** The window's width over its height, as the constrainer holds it. */
+const double aspectRatio = static_cast<double> (static_cast<float> (Editor::baseWidth) / static_cast<float> (Editor::baseHeight));
+
+juce::Point<int> sizeAtScale (float scale)
+{
+    return { juce::roundToInt (static_cast<float> (Editor::baseWidth) * scale),
+             juce::roundToInt (static_cast<float> (Editor::baseHeight) * scale) };
+}
+
+int widthAtHeight (int height) { return juce::roundToInt (height * aspectRatio); }
+
+bool fitsIn (juce::Point<int> size, std::optional<juce::Point<float>> room)
+{
+    constexpr float rounding = 0.001f;
+    return ! room.has_value() || (static_cast<float> (size.x) <= room->x + rounding && static_cast<float> (size.y) <= room->y + rounding);
+}
+
+/** The largest size at the window's ratio, from the smallest to the largest
+    scale, that fits in the room; the smallest where even that does not. */
+juce::Point<int> largestSizeIn (std::optional<juce::Point<float>> room)
+{
+    auto height = Editor::baseHeight * 2;
+
+    while (height > Editor::baseHeight && ! fitsIn ({ widthAtHeight (height), height }, room))
+        --height;
+
+    return { widthAtHeight (height), height };
+}
 } // namespace
 
 TarnoAudioAudioProcessorEditor::TarnoAudioAudioProcessorEditor (TarnoAudioAudioProcessor& audioProcessor)
@@ -41,19 +72,22 @@ TarnoAudioAudioProcessorEditor::TarnoAudioAudioProcessorEditor (TarnoAudioAudioP
     applyColourScheme (colourSchemeLink.getLastValue());
     addAndMakeVisible (editorComponent);
 
-    const auto scale = readStoredScale();
     setResizable (true, false);
     resizeCorner = std::make_unique<tarnoaudio::ResizeCorner> (this, getConstrainer());
+    resizeCorner->onDragStart = [this] { cornerDragged = true; updateSizeLimits(); };
+    resizeCorner->onDragEnd = [this] { cornerDragged = false; updateSizeLimits(); };
     addAndMakeVisible (*resizeCorner);
 
-    // Not constrained: the limits below apply to what the corner and the host ask later.
-    setSize (juce::roundToInt (static_cast<float> (baseWidth) * scale),
-             juce::roundToInt (static_cast<float> (baseHeight) * scale));
-
     auto& limits = *getConstrainer();
-    limits.setMaximumSize (baseWidth * 2, baseHeight * 2);
     limits.setMinimumSize (baseWidth, baseHeight);
-    limits.setFixedAspectRatio (static_cast<double> (static_cast<float> (baseWidth) / static_cast<float> (baseHeight)));
+    limits.setFixedAspectRatio (aspectRatio);
+
+    // Not constrained: the stored scale, or the largest size the display has
+    // room for, which leaves the stored scale as it is (nothing is shown
+    // yet, so less than the stored size).
+    chosenScale = readStoredScale();
+    shrunkToFit = true;
+    fitToDisplay();
 
     if (tarnoaudio::shouldRenderWithOpenGL())
     {
@@ -78,29 +112,31 @@ TarnoAudioAudioProcessorEditor::~TarnoAudioAudioProcessorEditor()
 //==============================================================================
 void TarnoAudioAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    if (backgroundImage.getBounds() == getLocalBounds() && ! getLocalBounds().isEmpty())
+    if (! backgroundImage.isValid())
     {
-        // A frame of the meters repaints a few small rectangles far apart.
-        // Drawn as an image, JUCE would build an edge table of all that lies
-        // between them and cut the gaps out line by line; as a fill the image
-        // is copied into the rectangles alone. A whole repaint is a plain copy.
-        if (g.getClipBounds().contains (getLocalBounds()))
-        {
-            g.drawImageAt (backgroundImage, 0, 0);
-        }
-        else
-        {
-            g.setTiledImageFill (backgroundImage, 0, 0, 1.0f);
-            g.fillRect (getLocalBounds());
-        }
-
+        g.fillAll (backgroundFill);
         return;
     }
 
-    g.fillAll (backgroundFill);
+    // The image has as many pixels as the screen shows the window on (up
+    // to the artwork's own): mapped onto the window, each lands on one of
+    // the screen's, and the copy is plain.
+    const auto toWindow = juce::AffineTransform::scale (static_cast<float> (getWidth()) / static_cast<float> (backgroundImage.getWidth()),
+                                                        static_cast<float> (getHeight()) / static_cast<float> (backgroundImage.getHeight()));
 
-    if (backgroundImage.isValid())
-        g.drawImage (backgroundImage, getLocalBounds().toFloat(), juce::RectanglePlacement::centred);
+    // A frame of the meters repaints a few small rectangles far apart.
+    // Drawn as an image, JUCE would build an edge table of all that lies
+    // between them and cut the gaps out line by line; as a fill the image
+    // is copied into the rectangles alone. A whole repaint is a plain copy.
+    if (g.getClipBounds().contains (getLocalBounds()))
+    {
+        g.drawImageTransformed (backgroundImage, toWindow);
+    }
+    else
+    {
+        g.setFillType (juce::FillType (backgroundImage, toWindow));
+        g.fillRect (getLocalBounds());
+    }
 }
 
 void TarnoAudioAudioProcessorEditor::resized()
@@ -108,7 +144,14 @@ void TarnoAudioAudioProcessorEditor::resized()
     // The height decides; the constrainer keeps the width in proportion.
     const auto scale = juce::jlimit (minimumScale, maximumScale,
                                      static_cast<float> (getHeight()) / static_cast<float> (baseHeight));
-    storeScale (scale);
+
+    // The user's size, through the corner or the host; not one the display forced.
+    if (! sizeForcedByDisplay)
+    {
+        storeScale (scale);
+        chosenScale = scale;
+        shrunkToFit = false;
+    }
 
     // The content keeps its layout; zooming only changes the transform.
     editorComponent.setBounds (0, 0, baseWidth, baseHeight);
@@ -123,6 +166,14 @@ void TarnoAudioAudioProcessorEditor::resized()
                                  static_cast<int> (static_cast<float> (getHeight()) - side),
                                  static_cast<int> (side), static_cast<int> (side));
     }
+}
+
+void TarnoAudioAudioProcessorEditor::setScaleFactor (float newScale)
+{
+    juce::AudioProcessorEditor::setScaleFactor (newScale);
+    updateBackground();
+    // Once the host's wrapper has sized its window for the new scale.
+    triggerAsyncUpdate();
 }
 
 int TarnoAudioAudioProcessorEditor::getControlParameterIndex (juce::Component& component)
@@ -169,17 +220,72 @@ void TarnoAudioAudioProcessorEditor::updateBackground()
 {
     const auto& source = backgrounds->get (scheme);
 
-    // Never larger than the artwork, whatever size a host forces on the
-    // window: paint then enlarges it.
-    const auto width = juce::jmin (getWidth(), source.getWidth());
-    const auto height = juce::jmin (getHeight(), source.getHeight());
+    // As many pixels as the screen shows the window on, but never more than
+    // the artwork has (JUCE enlarges it beyond): at a desktop or host scale
+    // of 2 the window shows what it shows at twice its size on a 1x screen.
+    const auto pixels = tarnoaudio::physicalPixelsPerUnit (*this);
+    const auto width = juce::jmin (source.getWidth(), juce::roundToInt (static_cast<float> (getWidth()) * pixels));
+    const auto height = juce::jmin (source.getHeight(), juce::roundToInt (static_cast<float> (getHeight()) * pixels));
 
     if (source.isNull() || width <= 0 || height <= 0)
         backgroundImage = {};
+    else if (backgroundScheme == scheme && backgroundImage.getWidth() == width && backgroundImage.getHeight() == height)
+        return;
+    else if (width == source.getWidth() && height == source.getHeight())
+        backgroundImage = source;
     else
         backgroundImage = source.rescaled (width, height, juce::Graphics::highResamplingQuality);
 
+    backgroundScheme = scheme;
     repaint();
+}
+
+juce::Point<int> TarnoAudioAudioProcessorEditor::updateSizeLimits()
+{
+    const auto largest = largestSizeIn (tarnoaudio::roomOnDisplay (*this));
+    auto maximum = largest;
+
+    // The corner can always be dragged back: it never leaves the display.
+    if (cornerDragged)
+    {
+        const auto fromHere = largestSizeIn (tarnoaudio::roomFromPosition (*this));
+
+        if (fromHere.y < maximum.y)
+            maximum = fromHere;
+    }
+
+    getConstrainer()->setMaximumSize (maximum.x, maximum.y);
+    return largest;
+}
+
+void TarnoAudioAudioProcessorEditor::fitToDisplay()
+{
+    if (fitting)
+        return;
+
+    const juce::ScopedValueSetter<bool> inside (fitting, true);
+    const auto room = tarnoaudio::roomOnDisplay (*this);
+    const auto largest = updateSizeLimits();
+    const auto chosen = sizeAtScale (chosenScale);
+    auto size = shrunkToFit ? chosen : juce::Point<int> { getWidth(), getHeight() };
+
+    if (! fitsIn (size, room))
+        size = largest;
+
+    if (size != juce::Point<int> { getWidth(), getHeight() })
+    {
+        const juce::ScopedValueSetter<bool> forced (sizeForcedByDisplay, size != chosen);
+        setSize (size.x, size.y);
+    }
+
+    shrunkToFit = size.y < chosen.y;
+    // The display's scale may have changed alone.
+    updateBackground();
+}
+
+void TarnoAudioAudioProcessorEditor::handleAsyncUpdate()
+{
+    fitToDisplay();
 }
 
 float TarnoAudioAudioProcessorEditor::readStoredScale()

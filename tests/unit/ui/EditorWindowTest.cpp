@@ -12,24 +12,76 @@ using namespace windowtest;
 
 namespace
 {
+/** A screen with room for the window at every scale, whatever the machine's. */
+juce::Displays::Display roomyScreen() { return display ({ 0, 0, 3840, 2160 }); }
+
 class EditorWindow : public coretest::ProcessorFixture
 {
 protected:
     void setScheme (float value) { manager.setParameterValue ("colour_scheme", value); }
+    void storeScale (double scale) { manager.withStateTree ([scale] (juce::ValueTree& state) { state.setProperty (scaleId, scale, nullptr); }); }
 
     static bool showsLight (Editor& editor) { return dynamic_cast<LightLookAndFeel*> (&editor.getLookAndFeel()) != nullptr; }
     static bool showsDark (Editor& editor) { return dynamic_cast<DarkLookAndFeel*> (&editor.getLookAndFeel()) != nullptr; }
 
-    /** What the window itself paints, its background: the content left out. */
-    static juce::Image paint (Editor& editor)
+    /** What the window itself paints, its background: the content and the
+        resize corner left out; at a scale, as a screen of that many pixels
+        per unit shows it. */
+    static juce::Image paint (Editor& editor, float scale = 1.0f)
     {
         auto& content = *findChild<TarnoAudioEditorComponent> (editor);
+        auto& corner = *findChild<tarnoaudio::ResizeCorner> (editor);
         content.setVisible (false);
-        auto image = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+        corner.setVisible (false);
+        auto image = editor.createComponentSnapshot (editor.getLocalBounds(), true, scale);
         content.setVisible (true);
+        corner.setVisible (true);
         return image;
     }
+
+    /** A drag of the resize corner by so many pixels, as the mouse makes it. */
+    static void dragCorner (Editor& editor, juce::Point<int> by)
+    {
+        juce::Component* corner = findChild<tarnoaudio::ResizeCorner> (editor);   // its mouse handlers are public there
+        const juce::Point<float> grab { 8.0f, 8.0f };
+        const auto to = grab + by.toFloat();
+        corner->mouseDown (uitest::mouseEvent (corner, grab, {}, 1, grab));
+        corner->mouseDrag (uitest::mouseEvent (corner, to, juce::ModifierKeys::leftButtonModifier, 1, grab));
+        corner->mouseUp (uitest::mouseEvent (corner, to, {}, 1, grab));
+    }
+
+    static juce::Point<int> sizeOf (const Editor& editor) { return { editor.getWidth(), editor.getHeight() }; }
+
+    /** The largest size the resize corner and the host may ask for. */
+    static juce::Point<int> getMaximumSize (Editor& editor)
+    {
+        const auto& limits = *editor.getConstrainer();
+        return { limits.getMaximumWidth(), limits.getMaximumHeight() };
+    }
+
+    ScopedDisplays screens { roomyScreen() };
 };
+
+/** The share of pixels of two images of one size that agree to within the
+    tolerance in every channel; 0 for images of different sizes. */
+double alike (const juce::Image& a, const juce::Image& b, int tolerance)
+{
+    if (a.getBounds() != b.getBounds() || a.isNull())
+        return 0.0;
+
+    int agreeing = 0;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            agreeing += std::abs (p.getRed() - q.getRed()) <= tolerance
+                     && std::abs (p.getGreen() - q.getGreen()) <= tolerance
+                     && std::abs (p.getBlue() - q.getBlue()) <= tolerance;
+        }
+
+    return static_cast<double> (agreeing) / (a.getWidth() * a.getHeight());
+}
 
 //==============================================================================
 struct ScaleCase
@@ -67,6 +119,7 @@ TEST (EditorWindowScale, OpensAtTheStoredScaleAndStoresTheScaleItShows)
         for (const bool fromStateBlock : { true, false })
         {
             SCOPED_TRACE (fromStateBlock ? "from a state block" : "written into the tree");
+            const ScopedDisplays screens { roomyScreen() };
             TarnoAudioAudioProcessor processor;
             auto& manager = processor.getParameterManager();
 
@@ -148,8 +201,7 @@ TEST_F (EditorWindow, ZoomingScalesTheContentWithoutLayingItOutAgain)
 TEST_F (EditorWindow, DraggingTheCornerKeepsTheRatioWithinTheLimits)
 {
     Editor editor (processor);
-    juce::Component* corner = findChild<tarnoaudio::ResizeCorner> (editor);   // its mouse handlers are public there
-    ASSERT_NE (corner, nullptr);
+    ASSERT_NE (findChild<tarnoaudio::ResizeCorner> (editor), nullptr);
 
     struct Drag
     {
@@ -173,12 +225,7 @@ TEST_F (EditorWindow, DraggingTheCornerKeepsTheRatioWithinTheLimits)
     {
         SCOPED_TRACE (juce::String (drag.dx) + ", " + juce::String (drag.dy));
         editor.setSize (470, 588);
-
-        const juce::Point<float> grab { 8.0f, 8.0f };
-        const auto to = grab + juce::Point<int> (drag.dx, drag.dy).toFloat();
-        corner->mouseDown (uitest::mouseEvent (corner, grab, {}, 1, grab));
-        corner->mouseDrag (uitest::mouseEvent (corner, to, juce::ModifierKeys::leftButtonModifier, 1, grab));
-        corner->mouseUp (uitest::mouseEvent (corner, to, {}, 1, grab));
+        dragCorner (editor, { drag.dx, drag.dy });
 
         const auto w = editor.getWidth(), h = editor.getHeight();
 
@@ -283,6 +330,235 @@ TEST_F (EditorWindow, DecodesEachBackgroundOnceWhateverTheResizesAndTheImageCach
 
     EXPECT_EQ (pixels (images->get (tarnoaudio::Scheme::dark)), dark);
     EXPECT_EQ (pixels (images->get (tarnoaudio::Scheme::light)), light);
+}
+
+//==============================================================================
+// On a screen of more pixels than the window's logical size (a desktop or a
+// host scale) the background has the screen's pixels: the window shows what
+// the plug-in shows at that many pixels on a 1x screen, not an enlargement.
+TEST_F (EditorWindow, TheBackgroundHasTheScreensPixels)
+{
+    struct Case
+    {
+        const char* name;
+        double desktopScale;
+        float hostScale;
+        int width, height;       // the window, in its own units
+        int pixelWidth, pixelHeight;
+    };
+
+    const Case cases[] {
+        { "desktop scale 2", 2.0, 1.0f, 470, 588, 940, 1176 },
+        { "host scale 2", 1.0, 2.0f, 470, 588, 940, 1176 },
+        { "host scale 1.5", 1.0, 1.5f, 470, 588, 705, 882 },
+        { "desktop scale 1.5, a size a host gave", 1.5, 1.0f, 600, 750, 900, 1125 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+
+        // What the plug-in shows at those pixels on a 1x screen.
+        juce::Image ownImage[2];
+        {
+            Editor own (processor);
+
+            for (const auto dark : { true, false })
+            {
+                setScheme (dark ? 0.0f : 1.0f);
+                own.setSize (c.pixelWidth, c.pixelHeight);
+                ownImage[dark ? 0 : 1] = paint (own);
+            }
+        }
+
+        const ScopedDisplays scaled { display ({ 0, 0, 2560, 1440 }, c.desktopScale) };
+        Editor editor (processor);
+        editor.setSize (c.width, c.height);
+        editor.setScaleFactor (c.hostScale);
+        const auto screenScale = static_cast<float> (c.desktopScale) * c.hostScale;
+
+        for (const auto dark : { true, false })
+        {
+            SCOPED_TRACE (dark ? "dark" : "light");
+            setScheme (dark ? 0.0f : 1.0f);
+            const auto shown = paint (editor, screenScale);
+            // At 1.5 JUCE's clip blends the window's last column by a step or two.
+            EXPECT_EQ (alike (shown, ownImage[dark ? 0 : 1], 2), 1.0);
+        }
+    }
+}
+
+// Beyond the artwork's own pixels JUCE enlarges it: the window never holds
+// more than the artwork has.
+TEST_F (EditorWindow, TheBackgroundNeverHasMorePixelsThanTheArtwork)
+{
+    storeScale (2.0);
+    Editor editor (processor);
+    editor.setScaleFactor (2.0f);
+    const auto shown = paint (editor, 2.0f);
+    ASSERT_EQ (shown.getBounds(), juce::Rectangle<int> (0, 0, 1880, 2352));
+    // A plain enlargement of the artwork, 2 x 2 screen pixels per artwork pixel.
+    EXPECT_GT (agreement (shown, decodedBackground (true), 24), 0.9);
+}
+
+//==============================================================================
+// The window never grows beyond the usable area of the display it is on, at
+// its ratio; a stored size that does not fit opens at the largest that does
+// and is kept for a display with room for it.
+TEST_F (EditorWindow, OpensAtTheLargestSizeTheDisplayHasRoomForAndKeepsTheStoredScale)
+{
+    struct Case
+    {
+        const char* name;
+        juce::Displays::Display screen;
+        double stored;
+        int width, height;
+        double storedAfter;
+    };
+
+    const Case cases[] {
+        { "1280 x 1024", display ({ 0, 0, 1280, 1024 }), 2.0, 819, 1024, 2.0 },
+        { "2560 x 2160 at desktop scale 2", display ({ 0, 0, 1280, 1080 }, 2.0), 2.0, 863, 1080, 2.0 },
+        { "a panel along the top", display ({ 0, 0, 1280, 1024 }, 1.0, { 0, 40, 1280, 984 }), 2.0, 787, 984, 2.0 },
+        { "narrow", display ({ 0, 0, 800, 1280 }), 2.0, 800, 1001, 2.0 },
+        { "room for the stored size", display ({ 0, 0, 1280, 1024 }), 1.5, 705, 882, 1.5 },
+        { "less room than the smallest size", display ({ 0, 0, 512, 384 }, 2.0), 2.0, 470, 588, 2.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        storeScale (c.stored);
+
+        {
+            const ScopedDisplays small { c.screen };
+            const Editor editor (processor);
+            EXPECT_EQ (sizeOf (editor), juce::Point<int> (c.width, c.height));
+            EXPECT_EQ (static_cast<double> (storedScale (processor)), c.storedAfter);
+        }
+
+        EXPECT_EQ (static_cast<double> (storedScale (processor)), c.storedAfter) << "closing changed it";
+        const Editor editor (processor);
+        EXPECT_EQ (editor.getHeight(), juce::roundToInt (588.0 * c.storedAfter)) << "opened on a screen with room";
+    }
+}
+
+TEST_F (EditorWindow, DraggingTheCornerNeverTakesItOffTheDisplay)
+{
+    const ScopedDisplays small { display ({ 0, 0, 1280, 1024 }) };
+
+    struct Drag
+    {
+        juce::Point<int> windowAt, by;
+        int width, height;
+    };
+
+    const Drag drags[] {
+        { { 0, 0 }, { 3000, 3000 }, 819, 1024 },
+        { { 0, 0 }, { 3000, 0 }, 819, 1024 },
+        { { 200, 300 }, { 3000, 3000 }, 579, 724 },   // to the bottom edge
+        { { 700, 0 }, { 3000, 3000 }, 580, 726 },     // to the right edge
+        { { 900, 700 }, { 3000, 3000 }, 470, 588 },   // already past it: no larger than the smallest
+    };
+
+    for (const auto& drag : drags)
+    {
+        SCOPED_TRACE (drag.windowAt.toString() + " by " + drag.by.toString());
+        Editor editor (processor);
+        editor.setBounds (drag.windowAt.x, drag.windowAt.y, 470, 588);
+        dragCorner (editor, drag.by);
+        EXPECT_EQ (sizeOf (editor), juce::Point<int> (drag.width, drag.height));
+        EXPECT_EQ (static_cast<double> (storedScale (processor)), static_cast<double> (static_cast<float> (drag.height) / 588.0f))
+            << "the user's drag stores the scale it gives";
+
+        // A host asks through the same limits, which end at the display's size.
+        editor.setBoundsConstrained (editor.getBounds().withSize (940, 1176));
+        EXPECT_EQ (sizeOf (editor), juce::Point<int> (819, 1024));
+    }
+}
+
+// What the window holding the editor adds (a title bar, a strip of the
+// application's) must fit too: an application's window, as the
+// Standalone's, that takes the editor's size and adds a bar of 40 above it.
+TEST_F (EditorWindow, TheWindowAroundItFitsTheDisplayToo)
+{
+    struct ApplicationWindow : juce::Component, juce::ComponentListener
+    {
+        explicit ApplicationWindow (Editor& e) : editor (e)
+        {
+            editor.addComponentListener (this);
+            addAndMakeVisible (editor);
+            componentMovedOrResized (editor, false, true);
+        }
+
+        ~ApplicationWindow() override { editor.removeComponentListener (this); }
+
+        void componentMovedOrResized (juce::Component&, bool, bool) override
+        {
+            editor.setTopLeftPosition (0, 40);
+            setSize (editor.getWidth(), editor.getHeight() + 40);
+        }
+
+        Editor& editor;
+    };
+
+    const ScopedDisplays small { display ({ 0, 0, 1280, 1024 }) };
+    storeScale (2.0);
+    Editor editor (processor);
+    ApplicationWindow window (editor);
+    EXPECT_EQ (window.getBounds(), juce::Rectangle<int> (0, 0, 787, 1024));
+    EXPECT_EQ (sizeOf (editor), juce::Point<int> (787, 984));
+    EXPECT_EQ (static_cast<double> (storedScale (processor)), 2.0);
+
+    dragCorner (editor, { 3000, 3000 });
+    EXPECT_EQ (window.getBounds(), juce::Rectangle<int> (0, 0, 787, 1024)) << "the corner took the window off the display";
+}
+
+TEST_F (EditorWindow, TakesTheSizeOfEachDisplayItIsMovedToAndGivesTheStoredSizeBack)
+{
+    const ScopedDisplays two { display ({ 0, 0, 2560, 1440 }), display ({ 2560, 0, 1280, 1024 }, 1.0) };
+    storeScale (2.0);
+    Editor editor (processor);
+    editor.setTopLeftPosition (100, 100);
+    ASSERT_EQ (sizeOf (editor), juce::Point<int> (940, 1176));
+
+    editor.setTopLeftPosition (2600, 0);
+    EXPECT_TRUE (uitest::pumpUntil ([&] { return sizeOf (editor) == juce::Point<int> (819, 1024); })) << sizeOf (editor).toString();
+    EXPECT_EQ (static_cast<double> (storedScale (processor)), 2.0);
+    EXPECT_EQ (getMaximumSize (editor), juce::Point<int> (819, 1024));
+
+    editor.setTopLeftPosition (100, 100);
+    EXPECT_TRUE (uitest::pumpUntil ([&] { return sizeOf (editor) == juce::Point<int> (940, 1176); })) << sizeOf (editor).toString();
+    EXPECT_EQ (static_cast<double> (storedScale (processor)), 2.0);
+}
+
+TEST_F (EditorWindow, OnADisplayOfAnotherScaleTheBackgroundTakesItsPixels)
+{
+    const ScopedDisplays two { display ({ 0, 0, 2560, 1440 }), display ({ 2560, 0, 1280, 1080 }, 2.0) };
+    Editor editor (processor);
+    const auto artwork = decodedBackground (true);
+    EXPECT_LT (alike (paint (editor, 2.0f), artwork, 1), 0.9) << "the 1x screen has only half the pixels";
+
+    editor.setTopLeftPosition (2600, 0);
+    EXPECT_TRUE (uitest::pumpUntil ([&] { return alike (paint (editor, 2.0f), artwork, 1) == 1.0; }));
+    EXPECT_EQ (sizeOf (editor), juce::Point<int> (470, 588));
+}
+
+// A host's scale enlarges the window on the screen: its limits shrink by as much.
+TEST_F (EditorWindow, AHostsScaleShrinksTheLimitsByAsMuch)
+{
+    const ScopedDisplays screen { display ({ 0, 0, 2560, 1600 }) };
+    storeScale (2.0);
+    Editor editor (processor);
+    ASSERT_EQ (sizeOf (editor), juce::Point<int> (940, 1176));
+
+    editor.setScaleFactor (2.0f);
+    EXPECT_TRUE (uitest::pumpUntil ([&] { return sizeOf (editor) == juce::Point<int> (639, 800); })) << sizeOf (editor).toString();
+    EXPECT_EQ (getMaximumSize (editor), juce::Point<int> (639, 800));
+    EXPECT_EQ (static_cast<double> (storedScale (processor)), 2.0);
+
+    editor.setScaleFactor (1.0f);
+    EXPECT_TRUE (uitest::pumpUntil ([&] { return sizeOf (editor) == juce::Point<int> (940, 1176); })) << sizeOf (editor).toString();
 }
 
 //==============================================================================

@@ -8,6 +8,7 @@
 #include "ui/window/TarnoAudioAudioProcessorEditor.h"
 
 #include <cstdlib>
+#include <initializer_list>
 
 namespace windowtest
 {
@@ -22,6 +23,47 @@ Child* findChild (juce::Component& parent)
 
     return nullptr;
 }
+
+/** A display as JUCE describes one: its area and usable area in logical
+    pixels, at a scale (physical pixels per logical one). */
+inline juce::Displays::Display display (juce::Rectangle<int> logicalArea, double scale = 1.0,
+                                        juce::Rectangle<int> usableArea = {})
+{
+    juce::Displays::Display d;
+    d.isMain = logicalArea.getPosition().isOrigin();
+    d.totalArea = logicalArea;
+    d.userArea = usableArea.isEmpty() ? logicalArea : usableArea;
+    d.topLeftPhysical = (logicalArea.getPosition().toDouble() * scale).roundToInt();
+    d.scale = scale;
+    d.dpi = 96.0 * scale;
+    return d;
+}
+
+/** The desktop's displays replaced by these while it lives (JUCE keeps its
+    list of them open to change), so that the window's fit does not depend
+    on the screens of the machine that runs the tests. */
+class ScopedDisplays
+{
+public:
+    ScopedDisplays (std::initializer_list<juce::Displays::Display> replacements)
+        : before (list())
+    {
+        list().clearQuick();
+
+        for (const auto& d : replacements)
+            list().add (d);
+    }
+
+    ~ScopedDisplays() { list() = before; }
+
+private:
+    static juce::Array<juce::Displays::Display>& list()
+    {
+        return const_cast<juce::Displays&> (juce::Desktop::getInstance().getDisplays()).displays;
+    }
+
+    const juce::Array<juce::Displays::Display> before;
+};
 
 /** The property as the state tree holds it now. */
 inline juce::var storedScale (TarnoAudioAudioProcessor& processor)
