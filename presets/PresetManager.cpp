@@ -6,7 +6,15 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
+#include <cstring>
+#include <set>
+#include <unordered_set>
 #include <vector>
+
+#if JUCE_LINUX || JUCE_BSD || JUCE_MAC
+ #include <dirent.h>
+ #include <sys/stat.h>
+#endif
 
 namespace tarnoaudio
 {
@@ -51,14 +59,90 @@ int compareRanked (const juce::Identifier& a, const juce::Identifier& b, RankFn 
     return byText < 0 ? -1 : (byText > 0 ? 1 : 0);
 }
 
-int depthBelow (const juce::File& folder, const juce::File& file)
+bool hasExtension (const juce::String& fileName, const juce::String& extension)
 {
-    int depth = 0;
+    return juce::File::areFileNamesCaseSensitive() ? fileName.endsWith (extension) : fileName.endsWithIgnoreCase (extension);
+}
 
-    for (auto f = file.getParentDirectory(); f != folder && f != f.getParentDirectory(); f = f.getParentDirectory())
-        ++depth;
+#if JUCE_LINUX || JUCE_BSD || JUCE_MAC
+/** Every file below the folder whose name ends in the extension, hidden ones
+    too, following links to folders unless the folder they lead to was
+    entered already (a link back up the tree must not send a scan round
+    forever). The directory entries give each entry's kind, so apart from
+    links and folders nothing is looked at one by one: with thousands of
+    presets that is most of a scan's time. */
+void findFilesBelow (const juce::String& folder, const juce::String& extension,
+                     std::set<std::pair<dev_t, ino_t>>& entered, std::vector<juce::File>& found)
+{
+    auto* dir = opendir (folder.toRawUTF8());
 
-    return depth;
+    if (dir == nullptr)
+        return;
+
+    while (const auto* entry = readdir (dir))
+    {
+        if (std::strcmp (entry->d_name, ".") == 0 || std::strcmp (entry->d_name, "..") == 0)
+            continue;
+
+        const auto name = juce::String::fromUTF8 (entry->d_name);
+        const auto path = folder + juce::File::getSeparatorString() + name;
+        const auto isLink = entry->d_type == DT_LNK;
+        auto isFolder = entry->d_type == DT_DIR, isFile = entry->d_type == DT_REG;
+        struct stat info {};
+
+        if (isFolder || isLink || entry->d_type == DT_UNKNOWN)
+        {
+            if (stat (path.toRawUTF8(), &info) != 0)
+                continue;
+
+            isFolder = S_ISDIR (info.st_mode);
+            isFile = S_ISREG (info.st_mode);
+        }
+
+        if (isFolder)
+        {
+            if (entered.insert ({ info.st_dev, info.st_ino }).second || ! isLink)
+                findFilesBelow (path, extension, entered, found);
+        }
+        else if (isFile && hasExtension (name, extension))
+        {
+            found.push_back (juce::File (path));
+        }
+    }
+
+    closedir (dir);
+}
+
+std::vector<juce::File> findFilesBelow (const juce::File& folder, const juce::String& extension)
+{
+    std::vector<juce::File> found;
+    std::set<std::pair<dev_t, ino_t>> entered;
+    struct stat info {};
+
+    if (stat (folder.getFullPathName().toRawUTF8(), &info) == 0)
+        entered.insert ({ info.st_dev, info.st_ino });
+
+    findFilesBelow (folder.getFullPathName(), extension, entered, found);
+    return found;
+}
+#else
+std::vector<juce::File> findFilesBelow (const juce::File& folder, const juce::String& extension)
+{
+    std::vector<juce::File> found;
+
+    // noCycles: a link back up the tree must not send a scan round forever.
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*" + extension, juce::File::findFiles,
+                                                            juce::File::FollowSymlinks::noCycles))
+        found.push_back (entry.getFile());
+
+    return found;
+}
+#endif
+
+int countSeparators (const juce::String& path)
+{
+    const auto* text = path.toRawUTF8();
+    return static_cast<int> (std::count (text, text + std::strlen (text), static_cast<char> (juce::File::getSeparatorChar())));
 }
 } // namespace
 
@@ -180,12 +264,10 @@ juce::Identifier PresetManager::getCategoryForFile (const juce::File& file) cons
     if (presetFolder == juce::File() || ! file.isAChildOf (presetFolder))
         return presetIds::user;
 
-    auto topLevel = file;
-
-    while (topLevel.getParentDirectory() != presetFolder)
-        topLevel = topLevel.getParentDirectory();
-
-    return topLevel == file ? presetIds::user : juce::Identifier (topLevel.getFileName());
+    // The top folder it lies in, worked out from the path alone: a scan asks for thousands.
+    const auto below = file.getFullPathName().substring (presetFolder.getFullPathName().length() + 1);
+    const auto separator = below.indexOfChar (juce::File::getSeparatorChar());
+    return separator > 0 ? juce::Identifier (below.substring (0, separator)) : presetIds::user;
 }
 
 PresetManager::Preset PresetManager::findPreset (const Preset& preset) const
@@ -422,23 +504,40 @@ void PresetManager::rescanAndUpdate()
     triggerAsyncUpdate();
 }
 
-juce::Array<juce::File> PresetManager::findPresetFiles() const
+std::vector<juce::File> PresetManager::findPresetFiles() const
 {
-    juce::Array<juce::File> files;
-
     if (presetFolder == juce::File() || ! presetFolder.isDirectory())
-        return files;
+        return {};
 
-    // noCycles: a link back up the tree must not send a host's scan round forever.
-    for (const auto& entry : juce::RangedDirectoryIterator (presetFolder, true, "*" + fileExtension,
-                                                            juce::File::findFiles, juce::File::FollowSymlinks::noCycles))
-        files.add (entry.getFile());
+    struct Found
+    {
+        juce::File file;
+        int depth;
+    };
 
-    // The walk's order is the file system's; shallower files win a name, then path order.
-    std::sort (files.begin(), files.end(), [this] (const juce::File& a, const juce::File& b) {
-        const auto da = depthBelow (presetFolder, a), db = depthBelow (presetFolder, b);
-        return da != db ? da < db : a.getFullPathName().compare (b.getFullPathName()) < 0;
+    std::vector<Found> found;
+
+    for (auto& file : findFilesBelow (presetFolder, fileExtension))
+    {
+        const auto depth = countSeparators (file.getFullPathName());
+        found.push_back ({ std::move (file), depth });
+    }
+
+    // The walk's order is the file system's; shallower files win a name, then
+    // path order (the code-point order of UTF-8 bytes), each key worked out once.
+    std::sort (found.begin(), found.end(), [] (const Found& a, const Found& b) {
+        if (a.depth != b.depth)
+            return a.depth < b.depth;
+
+        return std::strcmp (a.file.getFullPathName().toRawUTF8(), b.file.getFullPathName().toRawUTF8()) < 0;
     });
+
+    std::vector<juce::File> files;
+    files.reserve (found.size());
+
+    for (auto& f : found)
+        files.push_back (std::move (f.file));
+
     return files;
 }
 
@@ -448,7 +547,18 @@ std::pair<bool, bool> PresetManager::refreshCatalogue()
     // the old one in a single write, so readers never wait for the disk and no
     // reader ever needs to become a writer.
     const juce::ScopedLock refreshing (scanLock);
-    const auto found = findPresetFiles();
+    auto found = findPresetFiles();
+
+    // The catalogue follows from the files the walks found: the same files
+    // as last time change nothing.
+    if (found == lastFound)
+        return { false, false };
+
+    std::unordered_set<juce::String> foundPaths;
+
+    for (const auto& file : found)
+        foundPaths.insert (file.getFullPathName());
+
     Catalogue next;
 
     {
@@ -456,6 +566,7 @@ std::pair<bool, bool> PresetManager::refreshCatalogue()
         next = categories;
     }
 
+    // A listed file the walk did not meet is gone: no second look at the disk.
     auto removed = false;
 
     for (auto it = next.begin(); it != next.end();)
@@ -464,7 +575,7 @@ std::pair<bool, bool> PresetManager::refreshCatalogue()
 
         for (auto p = presets.begin(); p != presets.end();)
         {
-            if (p->second.file.existsAsFile())
+            if (foundPaths.count (p->second.file.getFullPathName()) != 0)
             {
                 ++p;
                 continue;
@@ -501,6 +612,7 @@ std::pair<bool, bool> PresetManager::refreshCatalogue()
         categories.swap (next);
     }
 
+    lastFound = std::move (found);
     return { added, removed };
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace tarnoaudio
 {
@@ -152,7 +153,7 @@ private:
     void reresolveCurrentPreset();
 
     std::pair<bool, bool> refreshCatalogue();
-    juce::Array<juce::File> findPresetFiles() const;
+    std::vector<juce::File> findPresetFiles() const;
 
     bool writeAtomically (const juce::File& target, const juce::MemoryBlock& block);
     juce::File withPresetExtension (const juce::File& chosen) const;
@@ -166,6 +167,7 @@ private:
     mutable juce::ReadWriteLock categoriesLock;   // readers never wait for the disk
     Catalogue categories;
     juce::CriticalSection scanLock;               // one refresh at a time
+    std::optional<std::vector<juce::File>> lastFound;   // by the last refresh, in its order
 
     mutable juce::CriticalSection currentLock;
     Preset currentPreset;
