@@ -139,6 +139,19 @@ std::vector<juce::File> findFilesBelow (const juce::File& folder, const juce::St
 }
 #endif
 
+/** The preset a "Curr_Preset" child names. It may come from a host's state
+    block: only a usable absolute path counts. */
+std::optional<PresetManager::Preset> presetNamedBy (const juce::ValueTree& child)
+{
+    const auto path = child[presetIds::currFile].toString();
+    const auto categoryText = child[presetIds::currCat].toString();
+
+    if (path.isEmpty() || categoryText.isEmpty() || ! juce::File::isAbsolutePath (path))
+        return {};
+
+    return PresetManager::Preset { juce::File (path), juce::Identifier (categoryText) };
+}
+
 int countSeparators (const juce::String& path)
 {
     const auto* text = path.toRawUTF8();
@@ -207,6 +220,13 @@ PresetManager::~PresetManager()
 
 void PresetManager::setFileDialogs (std::unique_ptr<PresetFileDialogs> newDialogs) { dialogs = std::move (newDialogs); }
 void PresetManager::setFileSystem (std::unique_ptr<PresetFileSystem> newFileSystem) { fileSystem = std::move (newFileSystem); }
+void PresetManager::setMomentHook (std::function<void (Moment)> hook) { momentHook = std::move (hook); }
+
+void PresetManager::reachedMoment (Moment moment)
+{
+    if (momentHook != nullptr)
+        momentHook (moment);
+}
 
 //==============================================================================
 PresetManager::Preset PresetManager::getCurrentPreset() const
@@ -356,10 +376,8 @@ void PresetManager::nameCurrentPreset (const juce::File& file, const juce::Ident
 {
     const auto named = makeCurrentPresetChild (file, category);
 
-    // Announced from the detached copy, once both properties are written and
-    // the state lock is free again.
-    if (writeCurrentPresetChild (named))
-        currentPresetChildChanged (named, resolution, true);
+    if (parameterManager.withStateTree ([&] (juce::ValueTree& state) { return nameInState (state, named, resolution); }))
+        takeUpOwnNaming (named, resolution);
 }
 
 juce::ValueTree PresetManager::makeCurrentPresetChild (const juce::File& file, const juce::Identifier& category)
@@ -370,29 +388,47 @@ juce::ValueTree PresetManager::makeCurrentPresetChild (const juce::File& file, c
     return child;
 }
 
-bool PresetManager::writeCurrentPresetChild (const juce::ValueTree& named)
+void PresetManager::copyIntoCurrentPresetChild (juce::ValueTree& state, const juce::ValueTree& named)
 {
-    return parameterManager.withStateTree ([&] (juce::ValueTree& state) {
-        if (! state.isValid())
-            return false;
+    const ScopedThreadMark writing (writingThread);
 
-        const ScopedThreadMark writing (writingThread);
+    if (! named.isValid())
+        state.removeChild (state.getChildWithName (presetIds::currPreset), nullptr);
+    else
         state.getOrCreateChildWithName (presetIds::currPreset, nullptr).copyPropertiesFrom (named, nullptr);
-        return true;
-    });
 }
 
-void PresetManager::restoreCurrentPresetChild (const juce::ValueTree& previous)
+bool PresetManager::nameInState (juce::ValueTree& state, const juce::ValueTree& named, Resolution resolution)
 {
-    parameterManager.withStateTree ([&] (juce::ValueTree& state) {
-        const ScopedThreadMark writing (writingThread);
-        auto child = state.getChildWithName (presetIds::currPreset);
+    if (! state.isValid())
+        return false;
 
-        if (! previous.isValid())
-            state.removeChild (child, nullptr);
-        else
-            child.copyPropertiesFrom (previous, nullptr);
-    });
+    copyIntoCurrentPresetChild (state, named);
+
+    // Under the state lock, so whatever a host restore noted before is older
+    // than this: on the message thread the caller takes this up as soon as
+    // the lock is free, elsewhere it is noted in place of the older news.
+    if (! presetNamedBy (named).has_value())
+        return true;
+
+    if (isMessageThread())
+    {
+        const juce::ScopedLock sl (pendingLock);
+        pendingChange.reset();
+    }
+    else
+    {
+        noteCurrentPresetChild (named, resolution);
+    }
+
+    return true;
+}
+
+void PresetManager::takeUpOwnNaming (const juce::ValueTree& named, Resolution resolution)
+{
+    // A restore that came since is noted and follows, so it stays the later.
+    if (const auto preset = presetNamedBy (named); preset.has_value() && isMessageThread())
+        applyCurrentPreset (*preset, resolution);
 }
 
 void PresetManager::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier&)
@@ -402,43 +438,35 @@ void PresetManager::valueTreePropertyChanged (juce::ValueTree& tree, const juce:
 
     // Someone else's write, made under the state lock: taken up later on the
     // message thread, so no scan or listener runs inside that lock.
-    currentPresetChildChanged (tree, Resolution::resolve, false);
+    noteCurrentPresetChild (tree, Resolution::resolve);
 }
 
 void PresetManager::valueTreeRedirected (juce::ValueTree& tree)
 {
-    // A load names the current preset itself, after the state is in place.
+    // A load names the current preset itself, in the same hold of the lock.
     if (isCurrentThread (loadingThread))
         return;
+
+    ++restoresSeen;
 
     // A restored state arrives inside the parameter tree's lock, often on a
     // host thread: it is only noted here and taken up on the message thread.
     const auto child = tree.getChildWithName (presetIds::currPreset);
 
     if (child.isValid())
-        currentPresetChildChanged (child, Resolution::resolve, false);
+        noteCurrentPresetChild (child, Resolution::resolve);
 }
 
-void PresetManager::currentPresetChildChanged (const juce::ValueTree& child, Resolution resolution, bool mayApplyNow)
+void PresetManager::noteCurrentPresetChild (const juce::ValueTree& child, Resolution resolution)
 {
-    // The child may come from a host's state block: only a usable absolute path counts.
-    const auto path = child[presetIds::currFile].toString();
-    const auto categoryText = child[presetIds::currCat].toString();
+    const auto preset = presetNamedBy (child);
 
-    if (path.isEmpty() || categoryText.isEmpty() || ! juce::File::isAbsolutePath (path))
+    if (! preset.has_value())
         return;
-
-    const Preset preset { juce::File (path), juce::Identifier (categoryText) };
-
-    if (mayApplyNow && isMessageThread())
-    {
-        applyCurrentPreset (preset, resolution);
-        return;
-    }
 
     {
         const juce::ScopedLock sl (pendingLock);
-        pendingChange = PendingChange { preset, resolution };
+        pendingChange = PendingChange { *preset, resolution };
     }
 
     triggerAsyncUpdate();
@@ -640,18 +668,30 @@ bool PresetManager::loadPreset (const Preset& preset)
     if (data == nullptr || mappedSize == 0 || mappedSize > static_cast<size_t> (maxPresetFileSize))
         return false;
 
-    auto applied = false;
+    reachedMoment (Moment::beforeApplyingLoad);
 
-    {
-        const ScopedThreadMark loading (loadingThread);
-        const auto numBytes = static_cast<int> (mappedSize);
-        applied = stateLoader ? stateLoader (data, numBytes) : parameterManager.loadPresetState (data, numBytes);
-    }
+    // The bytes and the name of the preset they came from go into the state
+    // in one hold of the state lock, so a host restore on another thread
+    // comes wholly before or after both.
+    const auto named = makeCurrentPresetChild (file, preset.category);
+    const auto applied = parameterManager.withStateTree ([&] (juce::ValueTree& state) {
+        {
+            const ScopedThreadMark loading (loadingThread);
+            const auto numBytes = static_cast<int> (mappedSize);
+
+            if (! (stateLoader ? stateLoader (data, numBytes) : parameterManager.loadPresetState (data, numBytes)))
+                return false;
+        }
+
+        nameInState (state, named, Resolution::resolve);
+        return true;
+    });
 
     if (! applied)
         return false;
 
-    setCurrentPreset (file, preset.category);
+    reachedMoment (Moment::beforeAnnouncingLoad);
+    takeUpOwnNaming (named, Resolution::resolve);
     return true;
 }
 
@@ -663,31 +703,43 @@ bool PresetManager::savePreset (const juce::File& file)
         return false;
     }
 
-    if (file.isDirectory())
-        return false;
-
-    const auto category = getCategoryForFile (file);
+    const auto named = makeCurrentPresetChild (file, getCategoryForFile (file));
     juce::MemoryBlock block;
+    auto restoresBefore = 0;
 
     // The block names its own file: the child is written, the state captured
     // and the child put back in one hold of the state lock, so no host
     // restore comes between, and a failed write leaves the state as it is
     // then. The tree names the file only once it is written.
-    const auto captured = parameterManager.withStateTree ([&] (juce::ValueTree& state) {
-        const auto previous = state.getChildWithName (presetIds::currPreset).createCopy();
-
-        if (! writeCurrentPresetChild (makeCurrentPresetChild (file, category)))
+    const auto captured = ! file.isDirectory() && parameterManager.withStateTree ([&] (juce::ValueTree& state) {
+        if (! state.isValid())
             return false;
 
+        const auto previous = state.getChildWithName (presetIds::currPreset).createCopy();
+        copyIntoCurrentPresetChild (state, named);
         owner.getStateInformation (block);
-        restoreCurrentPresetChild (previous);
+        copyIntoCurrentPresetChild (state, previous);
+        restoresBefore = restoresSeen;
         return true;
     });
 
     if (! captured || ! writeAtomically (file, block))
+    {
+        showSaveFailure (file, block.getSize());
         return false;
+    }
 
-    nameCurrentPreset (file, category, Resolution::adoptAsGiven);
+    reachedMoment (Moment::beforeNamingSave);
+
+    // A state a host restored while the file was written came later: it
+    // stays, with the preset it names.
+    const auto namedNow = parameterManager.withStateTree ([&] (juce::ValueTree& state) {
+        return restoresSeen == restoresBefore && nameInState (state, named, Resolution::adoptAsGiven);
+    });
+
+    if (namedNow)
+        takeUpOwnNaming (named, Resolution::adoptAsGiven);
+
     return true;
 }
 
@@ -712,15 +764,49 @@ bool PresetManager::writeAtomically (const juce::File& target, const juce::Memor
 }
 
 //==============================================================================
+void PresetManager::showSaveFailure (const juce::File& file, size_t numBytes)
+{
+    const auto problem = fileSystem != nullptr ? fileSystem->findProblem (file.getParentDirectory(), numBytes)
+                                               : PresetFileSystem::Problem::notWritten;
+    const Preset notSaved { file, getCategoryForFile (file) };
+
+    juce::MessageManager::callAsync ([weak = juce::WeakReference<PresetManager> (this), notSaved, problem] {
+        if (auto* manager = weak.get(); manager != nullptr && manager->savePrompt != nullptr)
+            manager->savePrompt->showSaveFailure (notSaved, problem);
+    });
+}
+
 juce::File PresetManager::withPresetExtension (const juce::File& chosen) const
 {
-    // A typed name without an extension gets ours, unless that would replace
-    // a file the user did not pick.
-    if (chosen.getFileExtension().isNotEmpty())
-        return chosen;
+    // Any other text after a dot is part of the name: "Vox v1.2" is saved as "Vox v1.2.tno".
+    return hasExtension (chosen.getFileName(), fileExtension) ? chosen : chosen.getSiblingFile (chosen.getFileName() + fileExtension);
+}
 
-    const auto extended = chosen.withFileExtension (fileExtension);
-    return extended.exists() ? chosen : extended;
+void PresetManager::saveChosenFile (const juce::File& chosen)
+{
+    const auto target = withPresetExtension (chosen);
+
+    // The dialog asked about the name as it was typed; with our extension it
+    // may be the name of another preset's file.
+    if (target == chosen || ! target.exists())
+    {
+        savePreset (target);
+        return;
+    }
+
+    if (savePrompt == nullptr)
+        return;
+
+    savePrompt->askToReplace ({ target, getCategoryForFile (target) }, [weak = juce::WeakReference<PresetManager> (this), target] (bool replace) {
+        if (auto* manager = weak.get(); manager != nullptr && replace)
+            manager->savePreset (target);
+    });
+}
+
+void PresetManager::setSavePrompt (SavePrompt* prompt)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    savePrompt = prompt;
 }
 
 void PresetManager::openDialog (Dialog dialog)
@@ -784,7 +870,7 @@ void PresetManager::dialogClosed (Dialog dialog, const juce::File& chosen)
             return;
 
         if (dialog == Dialog::save)
-            manager->savePreset (manager->withPresetExtension (chosen));
+            manager->saveChosenFile (chosen);
         else
             manager->loadPreset ({ chosen, manager->getCategoryForFile (chosen) });
     });
