@@ -124,7 +124,7 @@ TEST_F (PresetCatalogue, VanishedPresetsLeaveAtTheNextChangeAndTheCurrentOneMove
     manager->removeListener (&listener);
 }
 
-TEST_F (PresetCatalogue, ConcurrentRescansAndReadersAllFinish)
+TEST_F (PresetCatalogue, ThreadingConcurrentRescansAndReadersAllFinish)
 {
     // Two refreshes that each find something to remove, side by side with readers.
     std::atomic<int> finished { 0 };

@@ -53,7 +53,7 @@ TEST_F (PresetLifecycle, NewInstanceStartsFromTheDefaultsWithoutAUsableDefaultPr
     }
 }
 
-TEST_F (PresetLifecycle, HostThreadRestoreIsAnnouncedOnTheMessageThreadOnly)
+TEST_F (PresetLifecycle, ThreadingHostThreadRestoreIsAnnouncedOnTheMessageThreadOnly)
 {
     const auto listed = writePresetFile (presetFile ("Zeta/Listed.tno"), {});
 
@@ -282,7 +282,7 @@ TEST_F (PresetRace, ThreadingLoadsRacingHostRestoresEndAgreeingOnOnePreset)
     expectAgreementOn (named, driveOf.at (named.getFullPathName()));
 }
 
-TEST_F (PresetLifecycle, NothingPendingRunsAfterTheManagerIsGone)
+TEST_F (PresetLifecycle, ThreadingNothingPendingRunsAfterTheManagerIsGone)
 {
     juce::MemoryBlock hostState;
     {
