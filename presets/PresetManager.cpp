@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <set>
 #include <unordered_set>
 #include <vector>
 
@@ -65,14 +64,16 @@ bool hasExtension (const juce::String& fileName, const juce::String& extension)
 }
 
 #if JUCE_LINUX || JUCE_BSD || JUCE_MAC
+using FolderIdentity = std::pair<dev_t, ino_t>;
+
 /** Every file below the folder whose name ends in the extension, hidden ones
-    too, following links to folders unless the folder they lead to was
-    entered already (a link back up the tree must not send a scan round
-    forever). The directory entries give each entry's kind, so apart from
-    links and folders nothing is looked at one by one: with thousands of
+    too, following links; a folder that is already on the way down from the
+    presets folder is not entered again, so a link back up the tree cannot
+    send a scan round forever. The directory entries give each entry's kind,
+    so only folders and links are looked at one by one: with thousands of
     presets that is most of a scan's time. */
 void findFilesBelow (const juce::String& folder, const juce::String& extension,
-                     std::set<std::pair<dev_t, ino_t>>& entered, std::vector<juce::File>& found)
+                     std::vector<FolderIdentity>& wayDown, std::vector<juce::File>& found)
 {
     auto* dir = opendir (folder.toRawUTF8());
 
@@ -86,11 +87,10 @@ void findFilesBelow (const juce::String& folder, const juce::String& extension,
 
         const auto name = juce::String::fromUTF8 (entry->d_name);
         const auto path = folder + juce::File::getSeparatorString() + name;
-        const auto isLink = entry->d_type == DT_LNK;
         auto isFolder = entry->d_type == DT_DIR, isFile = entry->d_type == DT_REG;
         struct stat info {};
 
-        if (isFolder || isLink || entry->d_type == DT_UNKNOWN)
+        if (isFolder || entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)
         {
             if (stat (path.toRawUTF8(), &info) != 0)
                 continue;
@@ -101,8 +101,14 @@ void findFilesBelow (const juce::String& folder, const juce::String& extension,
 
         if (isFolder)
         {
-            if (entered.insert ({ info.st_dev, info.st_ino }).second || ! isLink)
-                findFilesBelow (path, extension, entered, found);
+            const FolderIdentity identity { info.st_dev, info.st_ino };
+
+            if (std::find (wayDown.begin(), wayDown.end(), identity) == wayDown.end())
+            {
+                wayDown.push_back (identity);
+                findFilesBelow (path, extension, wayDown, found);
+                wayDown.pop_back();
+            }
         }
         else if (isFile && hasExtension (name, extension))
         {
@@ -116,13 +122,14 @@ void findFilesBelow (const juce::String& folder, const juce::String& extension,
 std::vector<juce::File> findFilesBelow (const juce::File& folder, const juce::String& extension)
 {
     std::vector<juce::File> found;
-    std::set<std::pair<dev_t, ino_t>> entered;
+    std::vector<FolderIdentity> wayDown;
     struct stat info {};
 
-    if (stat (folder.getFullPathName().toRawUTF8(), &info) == 0)
-        entered.insert ({ info.st_dev, info.st_ino });
+    if (stat (folder.getFullPathName().toRawUTF8(), &info) != 0)
+        return found;
 
-    findFilesBelow (folder.getFullPathName(), extension, entered, found);
+    wayDown.push_back ({ info.st_dev, info.st_ino });
+    findFilesBelow (folder.getFullPathName(), extension, wayDown, found);
     return found;
 }
 #else
