@@ -110,9 +110,10 @@ void PresetNotice::mouseDown (const juce::MouseEvent&)
 
 void PresetNotice::resized()
 {
+    // At the right, whichever are shown.
     auto row = getLocalBounds().reduced (margin, 0).removeFromBottom (choiceHeight + margin / 2).removeFromTop (choiceHeight);
 
-    okChoice.setBounds (row.removeFromRight (40));
+    okChoice.setBounds (row.withLeft (row.getRight() - 40));
     cancelChoice.setBounds (row.removeFromRight (56));
     replaceChoice.setBounds (row.removeFromRight (64));
 }
