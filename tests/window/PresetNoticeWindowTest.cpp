@@ -25,24 +25,35 @@ protected:
         editor->setVisible (true);
         uitest::pumpUntil ([this] { return editor->isShowing(); });
         tbtest::pumpMessages (200);
+
+        // A window closed mid-drag before this one leaves JUCE waiting for
+        // that drag's release: a first click on an empty spot ends it.
+        xdotool ("mousemove 235 565 click 1");
     }
 
     juce::File user (const char* name) const { return data.getPresetsFolder().getChildFile ("User").getChildFile (name); }
 
     tarnoaudio::PresetNotice& notice() { return *findChild<tarnoaudio::PresetNotice> (*findChild<TarnoAudioEditorComponent> (*editor)); }
 
-    /** A real click on the middle of a component of the window. */
-    void click (const juce::Component& target)
+    /** Runs xdotool with these commands, delivering messages meanwhile. */
+    static void xdotool (const juce::String& commands)
     {
-        const auto at = target.getScreenBounds().getCentre();
         juce::ChildProcess tool;
-        ASSERT_TRUE (tool.start ("xdotool mousemove " + juce::String (at.x) + " " + juce::String (at.y) + " click 1"))
-            << "xdotool is missing: run scripts/setup";
+        ASSERT_TRUE (tool.start ("xdotool " + commands)) << "xdotool is missing: run scripts/setup";
 
         while (tool.isRunning())
             tbtest::pumpMessages (10);
 
         tbtest::pumpMessages (300);
+    }
+
+    /** A real click on the middle of a component of the window, the pointer
+        moved there first, as a hand does. */
+    static void click (const juce::Component& target)
+    {
+        const auto at = target.getScreenBounds().getCentre();
+        xdotool ("mousemove " + juce::String (at.x) + " " + juce::String (at.y));
+        xdotool ("click 1");
     }
 
     juce::Component& choice (const juce::String& word)
