@@ -9,4 +9,5 @@ add_executable(tb_robust_tests ${TB_ROBUST_SOURCES} tests/support/RealtimeGuard.
 target_include_directories(tb_robust_tests PRIVATE "${CMAKE_SOURCE_DIR}/tests")
 target_link_libraries(tb_robust_tests PRIVATE tb_plugin_usage GTest::gtest ${CMAKE_DL_LIBS})
 tb_enable_warnings(${TB_ROBUST_SOURCES} tests/support/RealtimeGuard.cpp)
+tb_watch_thread_starts(tb_robust_tests)
 gtest_discover_tests(tb_robust_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "host")

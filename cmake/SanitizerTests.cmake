@@ -1,6 +1,8 @@
 # In a sanitizer build folder the unit tests also run as one labelled CTest
 # entry each: "asan" runs the whole unit suite, "tsan" only the threading
 # tests (gtest names containing "Threading"), so `ctest -L tsan` stays quick.
+# The normal build fails any test that starts a thread without that word in
+# its name (tests/support/ThreadStartWatch.h), so none is left out here.
 if(TB_SANITIZE STREQUAL "" OR NOT TARGET tb_unit_tests)
     return()
 endif()

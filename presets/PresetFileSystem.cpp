@@ -41,4 +41,19 @@ bool PresetFileSystem::replaceTarget (const juce::TemporaryFile& temporary)
 {
     return temporary.overwriteTargetFileWithTemporary();
 }
+
+PresetFileSystem::Problem PresetFileSystem::findProblem (const juce::File& folder, size_t numBytes)
+{
+    // A folder that cannot be made counts as one that cannot be written to.
+    if (! folder.isDirectory() || ! folder.hasWriteAccess())
+        return Problem::folderNotWritable;
+
+    // Room for the file and the few blocks a file system needs beside it.
+    constexpr juce::int64 slack = 64 * 1024;
+
+    if (folder.getBytesFreeOnVolume() < static_cast<juce::int64> (numBytes) + slack)
+        return Problem::diskFull;
+
+    return Problem::notWritten;
+}
 } // namespace tarnoaudio

@@ -21,6 +21,9 @@ public:
         virtual bool flush() = 0;
     };
 
+    /** Why a save failed, in the terms a user can act on. */
+    enum class Problem { folderNotWritable, diskFull, notWritten };
+
     /** The buffer of a preset file's stream. */
     static constexpr size_t bufferSize = 16384;
 
@@ -31,5 +34,9 @@ public:
 
     /** Moves the temporary file over its target in one step. */
     virtual bool replaceTarget (const juce::TemporaryFile& temporary);
+
+    /** After a failed save of that many bytes into the folder: why, as far as
+        the folder and its disk tell. */
+    virtual Problem findProblem (const juce::File& folder, size_t numBytes);
 };
 } // namespace tarnoaudio

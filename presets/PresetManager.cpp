@@ -6,7 +6,14 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
+#include <cstring>
+#include <unordered_set>
 #include <vector>
+
+#if JUCE_LINUX || JUCE_BSD || JUCE_MAC
+ #include <dirent.h>
+ #include <sys/stat.h>
+#endif
 
 namespace tarnoaudio
 {
@@ -51,14 +58,111 @@ int compareRanked (const juce::Identifier& a, const juce::Identifier& b, RankFn 
     return byText < 0 ? -1 : (byText > 0 ? 1 : 0);
 }
 
-int depthBelow (const juce::File& folder, const juce::File& file)
+bool hasExtension (const juce::String& fileName, const juce::String& extension)
 {
-    int depth = 0;
+    return juce::File::areFileNamesCaseSensitive() ? fileName.endsWith (extension) : fileName.endsWithIgnoreCase (extension);
+}
 
-    for (auto f = file.getParentDirectory(); f != folder && f != f.getParentDirectory(); f = f.getParentDirectory())
-        ++depth;
+#if JUCE_LINUX || JUCE_BSD || JUCE_MAC
+using FolderIdentity = std::pair<dev_t, ino_t>;
 
-    return depth;
+/** Every file below the folder whose name ends in the extension, hidden ones
+    too, following links; a folder that is already on the way down from the
+    presets folder is not entered again, so a link back up the tree cannot
+    send a scan round forever. The directory entries give each entry's kind,
+    so only folders and links are looked at one by one: with thousands of
+    presets that is most of a scan's time. */
+void findFilesBelow (const juce::String& folder, const juce::String& extension,
+                     std::vector<FolderIdentity>& wayDown, std::vector<juce::File>& found)
+{
+    auto* dir = opendir (folder.toRawUTF8());
+
+    if (dir == nullptr)
+        return;
+
+    while (const auto* entry = readdir (dir))
+    {
+        if (std::strcmp (entry->d_name, ".") == 0 || std::strcmp (entry->d_name, "..") == 0)
+            continue;
+
+        const auto name = juce::String::fromUTF8 (entry->d_name);
+        const auto path = folder + juce::File::getSeparatorString() + name;
+        auto isFolder = entry->d_type == DT_DIR, isFile = entry->d_type == DT_REG;
+        struct stat info {};
+
+        if (isFolder || entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)
+        {
+            if (stat (path.toRawUTF8(), &info) != 0)
+                continue;
+
+            isFolder = S_ISDIR (info.st_mode);
+            isFile = S_ISREG (info.st_mode);
+        }
+
+        if (isFolder)
+        {
+            const FolderIdentity identity { info.st_dev, info.st_ino };
+
+            if (std::find (wayDown.begin(), wayDown.end(), identity) == wayDown.end())
+            {
+                wayDown.push_back (identity);
+                findFilesBelow (path, extension, wayDown, found);
+                wayDown.pop_back();
+            }
+        }
+        else if (isFile && hasExtension (name, extension))
+        {
+            found.push_back (juce::File (path));
+        }
+    }
+
+    closedir (dir);
+}
+
+std::vector<juce::File> findFilesBelow (const juce::File& folder, const juce::String& extension)
+{
+    std::vector<juce::File> found;
+    std::vector<FolderIdentity> wayDown;
+    struct stat info {};
+
+    if (stat (folder.getFullPathName().toRawUTF8(), &info) != 0)
+        return found;
+
+    wayDown.push_back ({ info.st_dev, info.st_ino });
+    findFilesBelow (folder.getFullPathName(), extension, wayDown, found);
+    return found;
+}
+#else
+std::vector<juce::File> findFilesBelow (const juce::File& folder, const juce::String& extension)
+{
+    std::vector<juce::File> found;
+
+    // noCycles: a link back up the tree must not send a scan round forever.
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*" + extension, juce::File::findFiles,
+                                                            juce::File::FollowSymlinks::noCycles))
+        found.push_back (entry.getFile());
+
+    return found;
+}
+#endif
+
+/** The preset a "Curr_Preset" child names. It may come from a host's state
+    block: only a usable absolute path counts. */
+std::optional<PresetManager::Preset> presetNamedBy (const juce::ValueTree& child)
+{
+    const auto path = child[presetIds::currFile].toString();
+    const auto categoryText = child[presetIds::currCat].toString();
+
+    if (path.isEmpty() || categoryText.isEmpty() || ! juce::File::isAbsolutePath (path))
+        return {};
+
+    return PresetManager::Preset { juce::File (path), juce::Identifier (categoryText) };
+}
+
+int countSeparators (const juce::String& path)
+{
+    const auto* text = path.toRawUTF8();
+    return static_cast<int> (std::count (text, text + std::strlen (text), static_cast<char> (juce::File::getSeparatorChar())));
 }
 } // namespace
 
@@ -123,6 +227,13 @@ PresetManager::~PresetManager()
 
 void PresetManager::setFileDialogs (std::unique_ptr<PresetFileDialogs> newDialogs) { dialogs = std::move (newDialogs); }
 void PresetManager::setFileSystem (std::unique_ptr<PresetFileSystem> newFileSystem) { fileSystem = std::move (newFileSystem); }
+void PresetManager::setMomentHook (std::function<void (Moment)> hook) { momentHook = std::move (hook); }
+
+void PresetManager::reachedMoment (Moment moment)
+{
+    if (momentHook != nullptr)
+        momentHook (moment);
+}
 
 //==============================================================================
 PresetManager::Preset PresetManager::getCurrentPreset() const
@@ -180,12 +291,10 @@ juce::Identifier PresetManager::getCategoryForFile (const juce::File& file) cons
     if (presetFolder == juce::File() || ! file.isAChildOf (presetFolder))
         return presetIds::user;
 
-    auto topLevel = file;
-
-    while (topLevel.getParentDirectory() != presetFolder)
-        topLevel = topLevel.getParentDirectory();
-
-    return topLevel == file ? presetIds::user : juce::Identifier (topLevel.getFileName());
+    // The top folder it lies in, worked out from the path alone: a scan asks for thousands.
+    const auto below = file.getFullPathName().substring (presetFolder.getFullPathName().length() + 1);
+    const auto separator = below.indexOfChar (juce::File::getSeparatorChar());
+    return separator > 0 ? juce::Identifier (below.substring (0, separator)) : presetIds::user;
 }
 
 PresetManager::Preset PresetManager::findPreset (const Preset& preset) const
@@ -274,10 +383,8 @@ void PresetManager::nameCurrentPreset (const juce::File& file, const juce::Ident
 {
     const auto named = makeCurrentPresetChild (file, category);
 
-    // Announced from the detached copy, once both properties are written and
-    // the state lock is free again.
-    if (writeCurrentPresetChild (named))
-        currentPresetChildChanged (named, resolution, true);
+    if (parameterManager.withStateTree ([&] (juce::ValueTree& state) { return nameInState (state, named, resolution); }))
+        takeUpOwnNaming (named, resolution);
 }
 
 juce::ValueTree PresetManager::makeCurrentPresetChild (const juce::File& file, const juce::Identifier& category)
@@ -288,29 +395,47 @@ juce::ValueTree PresetManager::makeCurrentPresetChild (const juce::File& file, c
     return child;
 }
 
-bool PresetManager::writeCurrentPresetChild (const juce::ValueTree& named)
+void PresetManager::copyIntoCurrentPresetChild (juce::ValueTree& state, const juce::ValueTree& named)
 {
-    return parameterManager.withStateTree ([&] (juce::ValueTree& state) {
-        if (! state.isValid())
-            return false;
+    const ScopedThreadMark writing (writingThread);
 
-        const ScopedThreadMark writing (writingThread);
+    if (! named.isValid())
+        state.removeChild (state.getChildWithName (presetIds::currPreset), nullptr);
+    else
         state.getOrCreateChildWithName (presetIds::currPreset, nullptr).copyPropertiesFrom (named, nullptr);
-        return true;
-    });
 }
 
-void PresetManager::restoreCurrentPresetChild (const juce::ValueTree& previous)
+bool PresetManager::nameInState (juce::ValueTree& state, const juce::ValueTree& named, Resolution resolution)
 {
-    parameterManager.withStateTree ([&] (juce::ValueTree& state) {
-        const ScopedThreadMark writing (writingThread);
-        auto child = state.getChildWithName (presetIds::currPreset);
+    if (! state.isValid())
+        return false;
 
-        if (! previous.isValid())
-            state.removeChild (child, nullptr);
-        else
-            child.copyPropertiesFrom (previous, nullptr);
-    });
+    copyIntoCurrentPresetChild (state, named);
+
+    // Under the state lock, so whatever a host restore noted before is older
+    // than this: on the message thread the caller takes this up as soon as
+    // the lock is free, elsewhere it is noted in place of the older news.
+    if (! presetNamedBy (named).has_value())
+        return true;
+
+    if (isMessageThread())
+    {
+        const juce::ScopedLock sl (pendingLock);
+        pendingChange.reset();
+    }
+    else
+    {
+        noteCurrentPresetChild (named, resolution);
+    }
+
+    return true;
+}
+
+void PresetManager::takeUpOwnNaming (const juce::ValueTree& named, Resolution resolution)
+{
+    // A restore that came since is noted and follows, so it stays the later.
+    if (const auto preset = presetNamedBy (named); preset.has_value() && isMessageThread())
+        applyCurrentPreset (*preset, resolution);
 }
 
 void PresetManager::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier&)
@@ -320,43 +445,35 @@ void PresetManager::valueTreePropertyChanged (juce::ValueTree& tree, const juce:
 
     // Someone else's write, made under the state lock: taken up later on the
     // message thread, so no scan or listener runs inside that lock.
-    currentPresetChildChanged (tree, Resolution::resolve, false);
+    noteCurrentPresetChild (tree, Resolution::resolve);
 }
 
 void PresetManager::valueTreeRedirected (juce::ValueTree& tree)
 {
-    // A load names the current preset itself, after the state is in place.
+    // A load names the current preset itself, in the same hold of the lock.
     if (isCurrentThread (loadingThread))
         return;
+
+    ++restoresSeen;
 
     // A restored state arrives inside the parameter tree's lock, often on a
     // host thread: it is only noted here and taken up on the message thread.
     const auto child = tree.getChildWithName (presetIds::currPreset);
 
     if (child.isValid())
-        currentPresetChildChanged (child, Resolution::resolve, false);
+        noteCurrentPresetChild (child, Resolution::resolve);
 }
 
-void PresetManager::currentPresetChildChanged (const juce::ValueTree& child, Resolution resolution, bool mayApplyNow)
+void PresetManager::noteCurrentPresetChild (const juce::ValueTree& child, Resolution resolution)
 {
-    // The child may come from a host's state block: only a usable absolute path counts.
-    const auto path = child[presetIds::currFile].toString();
-    const auto categoryText = child[presetIds::currCat].toString();
+    const auto preset = presetNamedBy (child);
 
-    if (path.isEmpty() || categoryText.isEmpty() || ! juce::File::isAbsolutePath (path))
+    if (! preset.has_value())
         return;
-
-    const Preset preset { juce::File (path), juce::Identifier (categoryText) };
-
-    if (mayApplyNow && isMessageThread())
-    {
-        applyCurrentPreset (preset, resolution);
-        return;
-    }
 
     {
         const juce::ScopedLock sl (pendingLock);
-        pendingChange = PendingChange { preset, resolution };
+        pendingChange = PendingChange { *preset, resolution };
     }
 
     triggerAsyncUpdate();
@@ -422,23 +539,40 @@ void PresetManager::rescanAndUpdate()
     triggerAsyncUpdate();
 }
 
-juce::Array<juce::File> PresetManager::findPresetFiles() const
+std::vector<juce::File> PresetManager::findPresetFiles() const
 {
-    juce::Array<juce::File> files;
-
     if (presetFolder == juce::File() || ! presetFolder.isDirectory())
-        return files;
+        return {};
 
-    // noCycles: a link back up the tree must not send a host's scan round forever.
-    for (const auto& entry : juce::RangedDirectoryIterator (presetFolder, true, "*" + fileExtension,
-                                                            juce::File::findFiles, juce::File::FollowSymlinks::noCycles))
-        files.add (entry.getFile());
+    struct Found
+    {
+        juce::File file;
+        int depth;
+    };
 
-    // The walk's order is the file system's; shallower files win a name, then path order.
-    std::sort (files.begin(), files.end(), [this] (const juce::File& a, const juce::File& b) {
-        const auto da = depthBelow (presetFolder, a), db = depthBelow (presetFolder, b);
-        return da != db ? da < db : a.getFullPathName().compare (b.getFullPathName()) < 0;
+    std::vector<Found> found;
+
+    for (auto& file : findFilesBelow (presetFolder, fileExtension))
+    {
+        const auto depth = countSeparators (file.getFullPathName());
+        found.push_back ({ std::move (file), depth });
+    }
+
+    // The walk's order is the file system's; shallower files win a name, then
+    // path order (the code-point order of UTF-8 bytes), each key worked out once.
+    std::sort (found.begin(), found.end(), [] (const Found& a, const Found& b) {
+        if (a.depth != b.depth)
+            return a.depth < b.depth;
+
+        return std::strcmp (a.file.getFullPathName().toRawUTF8(), b.file.getFullPathName().toRawUTF8()) < 0;
     });
+
+    std::vector<juce::File> files;
+    files.reserve (found.size());
+
+    for (auto& f : found)
+        files.push_back (std::move (f.file));
+
     return files;
 }
 
@@ -448,7 +582,18 @@ std::pair<bool, bool> PresetManager::refreshCatalogue()
     // the old one in a single write, so readers never wait for the disk and no
     // reader ever needs to become a writer.
     const juce::ScopedLock refreshing (scanLock);
-    const auto found = findPresetFiles();
+    auto found = findPresetFiles();
+
+    // The catalogue follows from the files the walks found: the same files
+    // as last time change nothing.
+    if (found == lastFound)
+        return { false, false };
+
+    std::unordered_set<juce::String> foundPaths;
+
+    for (const auto& file : found)
+        foundPaths.insert (file.getFullPathName());
+
     Catalogue next;
 
     {
@@ -456,6 +601,7 @@ std::pair<bool, bool> PresetManager::refreshCatalogue()
         next = categories;
     }
 
+    // A listed file the walk did not meet is gone: no second look at the disk.
     auto removed = false;
 
     for (auto it = next.begin(); it != next.end();)
@@ -464,7 +610,7 @@ std::pair<bool, bool> PresetManager::refreshCatalogue()
 
         for (auto p = presets.begin(); p != presets.end();)
         {
-            if (p->second.file.existsAsFile())
+            if (foundPaths.count (p->second.file.getFullPathName()) != 0)
             {
                 ++p;
                 continue;
@@ -501,6 +647,7 @@ std::pair<bool, bool> PresetManager::refreshCatalogue()
         categories.swap (next);
     }
 
+    lastFound = std::move (found);
     return { added, removed };
 }
 
@@ -528,18 +675,30 @@ bool PresetManager::loadPreset (const Preset& preset)
     if (data == nullptr || mappedSize == 0 || mappedSize > static_cast<size_t> (maxPresetFileSize))
         return false;
 
-    auto applied = false;
+    reachedMoment (Moment::beforeApplyingLoad);
 
-    {
-        const ScopedThreadMark loading (loadingThread);
-        const auto numBytes = static_cast<int> (mappedSize);
-        applied = stateLoader ? stateLoader (data, numBytes) : parameterManager.loadPresetState (data, numBytes);
-    }
+    // The bytes and the name of the preset they came from go into the state
+    // in one hold of the state lock, so a host restore on another thread
+    // comes wholly before or after both.
+    const auto named = makeCurrentPresetChild (file, preset.category);
+    const auto applied = parameterManager.withStateTree ([&] (juce::ValueTree& state) {
+        {
+            const ScopedThreadMark loading (loadingThread);
+            const auto numBytes = static_cast<int> (mappedSize);
+
+            if (! (stateLoader ? stateLoader (data, numBytes) : parameterManager.loadPresetState (data, numBytes)))
+                return false;
+        }
+
+        nameInState (state, named, Resolution::resolve);
+        return true;
+    });
 
     if (! applied)
         return false;
 
-    setCurrentPreset (file, preset.category);
+    reachedMoment (Moment::beforeAnnouncingLoad);
+    takeUpOwnNaming (named, Resolution::resolve);
     return true;
 }
 
@@ -551,31 +710,43 @@ bool PresetManager::savePreset (const juce::File& file)
         return false;
     }
 
-    if (file.isDirectory())
-        return false;
-
-    const auto category = getCategoryForFile (file);
+    const auto named = makeCurrentPresetChild (file, getCategoryForFile (file));
     juce::MemoryBlock block;
+    auto restoresBefore = 0;
 
     // The block names its own file: the child is written, the state captured
     // and the child put back in one hold of the state lock, so no host
     // restore comes between, and a failed write leaves the state as it is
     // then. The tree names the file only once it is written.
-    const auto captured = parameterManager.withStateTree ([&] (juce::ValueTree& state) {
-        const auto previous = state.getChildWithName (presetIds::currPreset).createCopy();
-
-        if (! writeCurrentPresetChild (makeCurrentPresetChild (file, category)))
+    const auto captured = ! file.isDirectory() && parameterManager.withStateTree ([&] (juce::ValueTree& state) {
+        if (! state.isValid())
             return false;
 
+        const auto previous = state.getChildWithName (presetIds::currPreset).createCopy();
+        copyIntoCurrentPresetChild (state, named);
         owner.getStateInformation (block);
-        restoreCurrentPresetChild (previous);
+        copyIntoCurrentPresetChild (state, previous);
+        restoresBefore = restoresSeen;
         return true;
     });
 
     if (! captured || ! writeAtomically (file, block))
+    {
+        showSaveFailure (file, block.getSize());
         return false;
+    }
 
-    nameCurrentPreset (file, category, Resolution::adoptAsGiven);
+    reachedMoment (Moment::beforeNamingSave);
+
+    // A state a host restored while the file was written came later: it
+    // stays, with the preset it names.
+    const auto namedNow = parameterManager.withStateTree ([&] (juce::ValueTree& state) {
+        return restoresSeen == restoresBefore && nameInState (state, named, Resolution::adoptAsGiven);
+    });
+
+    if (namedNow)
+        takeUpOwnNaming (named, Resolution::adoptAsGiven);
+
     return true;
 }
 
@@ -600,15 +771,49 @@ bool PresetManager::writeAtomically (const juce::File& target, const juce::Memor
 }
 
 //==============================================================================
+void PresetManager::showSaveFailure (const juce::File& file, size_t numBytes)
+{
+    const auto problem = fileSystem != nullptr ? fileSystem->findProblem (file.getParentDirectory(), numBytes)
+                                               : PresetFileSystem::Problem::notWritten;
+    const Preset notSaved { file, getCategoryForFile (file) };
+
+    juce::MessageManager::callAsync ([weak = juce::WeakReference<PresetManager> (this), notSaved, problem] {
+        if (auto* manager = weak.get(); manager != nullptr && manager->savePrompt != nullptr)
+            manager->savePrompt->showSaveFailure (notSaved, problem);
+    });
+}
+
 juce::File PresetManager::withPresetExtension (const juce::File& chosen) const
 {
-    // A typed name without an extension gets ours, unless that would replace
-    // a file the user did not pick.
-    if (chosen.getFileExtension().isNotEmpty())
-        return chosen;
+    // Any other text after a dot is part of the name: "Vox v1.2" is saved as "Vox v1.2.tno".
+    return hasExtension (chosen.getFileName(), fileExtension) ? chosen : chosen.getSiblingFile (chosen.getFileName() + fileExtension);
+}
 
-    const auto extended = chosen.withFileExtension (fileExtension);
-    return extended.exists() ? chosen : extended;
+void PresetManager::saveChosenFile (const juce::File& chosen)
+{
+    const auto target = withPresetExtension (chosen);
+
+    // The dialog asked about the name as it was typed; with our extension it
+    // may be the name of another preset's file.
+    if (target == chosen || ! target.exists())
+    {
+        savePreset (target);
+        return;
+    }
+
+    if (savePrompt == nullptr)
+        return;
+
+    savePrompt->askToReplace ({ target, getCategoryForFile (target) }, [weak = juce::WeakReference<PresetManager> (this), target] (bool replace) {
+        if (auto* manager = weak.get(); manager != nullptr && replace)
+            manager->savePreset (target);
+    });
+}
+
+void PresetManager::setSavePrompt (SavePrompt* prompt)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    savePrompt = prompt;
 }
 
 void PresetManager::openDialog (Dialog dialog)
@@ -672,7 +877,7 @@ void PresetManager::dialogClosed (Dialog dialog, const juce::File& chosen)
             return;
 
         if (dialog == Dialog::save)
-            manager->savePreset (manager->withPresetExtension (chosen));
+            manager->saveChosenFile (chosen);
         else
             manager->loadPreset ({ chosen, manager->getCategoryForFile (chosen) });
     });

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace tarnoaudio
 {
@@ -53,6 +54,24 @@ public:
         virtual void currentPresetChanged (const Preset& preset) = 0;
         virtual void presetListChanged() = 0;
     };
+
+    /** The open editor's part in a save chosen in the save dialog: it asks the
+        user before another preset's file is replaced, and shows a save that
+        failed. Message thread only. */
+    class SavePrompt
+    {
+    public:
+        virtual ~SavePrompt() = default;
+
+        /** The answer, true to replace the preset's file; never called means no. */
+        virtual void askToReplace (const Preset& existing, std::function<void (bool replace)> answer) = 0;
+
+        virtual void showSaveFailure (const Preset& notSaved, PresetFileSystem::Problem problem) = 0;
+    };
+
+    /** The moments of a load and a save at which a host may restore a state
+        on another thread; a test seam runs at each (setMomentHook). */
+    enum class Moment { beforeApplyingLoad, beforeAnnouncingLoad, beforeNamingSave };
 
     /** "All", "Factory Presets", "User", then the others by code point. */
     struct CategoryOrder
@@ -121,13 +140,20 @@ public:
     bool loadPreset (const Preset& preset);
 
     /** Writes the current state into the file and makes it current. An empty
-        file opens the save dialog and gives false; a failed write gives false
-        and leaves any earlier file of that name as it was. */
+        file opens the save dialog and gives false; a failed write gives false,
+        leaves any earlier file of that name and the current preset as they
+        were, and is shown by the save prompt. */
     bool savePreset (const juce::File& file);
+
+    /** Message thread; null when the editor goes. Without one, a save chosen
+        in the dialog never replaces another preset's file. */
+    void setSavePrompt (SavePrompt* prompt);
+    SavePrompt* getSavePrompt() const noexcept { return savePrompt; }
 
     /** Test seams; set them before any dialog opens or any save runs. */
     void setFileDialogs (std::unique_ptr<PresetFileDialogs> newDialogs);
     void setFileSystem (std::unique_ptr<PresetFileSystem> newFileSystem);
+    void setMomentHook (std::function<void (Moment)> hook);
 
 private:
     enum class Resolution { resolve, adoptAsGiven };
@@ -145,17 +171,21 @@ private:
 
     void nameCurrentPreset (const juce::File& file, const juce::Identifier& category, Resolution resolution);
     static juce::ValueTree makeCurrentPresetChild (const juce::File& file, const juce::Identifier& category);
-    bool writeCurrentPresetChild (const juce::ValueTree& named);
-    void restoreCurrentPresetChild (const juce::ValueTree& previous);
-    void currentPresetChildChanged (const juce::ValueTree& child, Resolution resolution, bool mayApplyNow);
+    void copyIntoCurrentPresetChild (juce::ValueTree& state, const juce::ValueTree& named);
+    bool nameInState (juce::ValueTree& state, const juce::ValueTree& named, Resolution resolution);
+    void takeUpOwnNaming (const juce::ValueTree& named, Resolution resolution);
+    void noteCurrentPresetChild (const juce::ValueTree& child, Resolution resolution);
     void applyCurrentPreset (const Preset& preset, Resolution resolution);
     void reresolveCurrentPreset();
+    void reachedMoment (Moment moment);
 
     std::pair<bool, bool> refreshCatalogue();
-    juce::Array<juce::File> findPresetFiles() const;
+    std::vector<juce::File> findPresetFiles() const;
 
     bool writeAtomically (const juce::File& target, const juce::MemoryBlock& block);
+    void showSaveFailure (const juce::File& file, size_t numBytes);
     juce::File withPresetExtension (const juce::File& chosen) const;
+    void saveChosenFile (const juce::File& chosen);
     void openDialog (Dialog dialog);
     void dialogClosed (Dialog dialog, const juce::File& chosen);
 
@@ -166,6 +196,7 @@ private:
     mutable juce::ReadWriteLock categoriesLock;   // readers never wait for the disk
     Catalogue categories;
     juce::CriticalSection scanLock;               // one refresh at a time
+    std::optional<std::vector<juce::File>> lastFound;   // by the last refresh, in its order
 
     mutable juce::CriticalSection currentLock;
     Preset currentPreset;
@@ -174,6 +205,7 @@ private:
     std::optional<PendingChange> pendingChange;   // arrived off the message thread
     std::atomic<bool> listChangePending { false };
     std::atomic<bool> reresolvePending { false };
+    std::atomic<int> restoresSeen { 0 };          // states a host put in place
 
     // The thread applying a preset (its own "Curr_Preset" is not adopted), and
     // the thread writing the child itself (its change messages are ignored).
@@ -182,7 +214,9 @@ private:
 
     std::unique_ptr<PresetFileDialogs> dialogs;   // made when first needed
     bool dialogOpen = false;
+    SavePrompt* savePrompt = nullptr;
     std::unique_ptr<PresetFileSystem> fileSystem;
+    std::function<void (Moment)> momentHook;
 
     juce::File presetFolder;
     juce::String fileExtension;

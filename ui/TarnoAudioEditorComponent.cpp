@@ -26,6 +26,7 @@ TarnoAudioEditorComponent::TarnoAudioEditorComponent (TarnoAudioAudioProcessor& 
       presetWindow (*presetManager),
       powerToggle (p.getParameterManager(), "power"),
       themeToggle (p.getParameterManager(), "colour_scheme"),
+      presetNotice (*presetManager),
       thanksComponent (juce::String (tarnoaudio::product::productName), juce::String (tarnoaudio::product::websiteAddress)),
       inputMeterLeft (p, 0, 0),
       inputMeterRight (p, 1, 0),
@@ -127,6 +128,7 @@ TarnoAudioEditorComponent::TarnoAudioEditorComponent (TarnoAudioAudioProcessor& 
     };
     add (powerToggle, "Bypasses the processing of the plugin.");
 
+    addChildComponent (presetNotice);
     addChildComponent (thanksComponent);
 
     // The toggle took its first value before it had these actions: an
@@ -177,6 +179,7 @@ void TarnoAudioEditorComponent::resized()
         { powerToggle,        { 31, 29, 20, 20 } },
         { presetCombo,        { 78, 29, 316, 20 } },
         { presetWindow,       { 78, 51, 316, 200 } },
+        { presetNotice,       { 78, 51, 316, 56 } },
         { previousButton,     { 85, 35, 5, 8 } },
         { nextButton,         { 97, 35, 5, 8 } },
         { saveButton,         { 374, 32, 11, 14 } },

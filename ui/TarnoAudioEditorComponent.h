@@ -14,6 +14,7 @@
 #include "ui/meters/InOutMeter.h"
 #include "ui/overlays/ThanksComponent.h"
 #include "ui/presets/PresetCombo.h"
+#include "ui/presets/PresetNotice.h"
 #include "ui/presets/PresetWindow.h"
 #include "ui/window/BypassComponent.h"
 #include "ui/window/WindowCloser.h"
@@ -26,7 +27,8 @@ class TarnoAudioAudioProcessor;
     stack in the order they are added: the controls, the help line, the gain
     sliders, the preset pill, browser and buttons, the browser's click
     catcher, the cover shown while power is off, the power toggle above the
-    cover, and the thanks overlay on top. Message thread only. */
+    cover, the notice of a save, and the thanks overlay on top. Message
+    thread only. */
 class TarnoAudioEditorComponent : public juce::Component
 {
 public:
@@ -53,6 +55,7 @@ private:
     tarnoaudio::CircleToggle powerToggle;
     tarnoaudio::ThemeToggle themeToggle;
     tarnoaudio::IconButton settingsButton { "settings" };
+    tarnoaudio::PresetNotice presetNotice;
     tarnoaudio::ThanksComponent thanksComponent;
     tarnoaudio::InOutMeter inputMeterLeft, inputMeterRight, outputMeterLeft, outputMeterRight;
     tarnoaudio::GainReductionMeter gainReductionMeter;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "host/HostTestSupport.h"
 #include "support/TestSignals.h"
-#include "tools/host/HostedPlugin.h"
 
 #include <atomic>
 #include <thread>
@@ -94,38 +94,90 @@ std::string layoutName (const testing::TestParamInfo<Layout>& info)
 INSTANTIATE_TEST_SUITE_P (Vst3, HostBehaviour,
     testing::Values (Layout::monoToMono, Layout::stereoToStereo, Layout::monoToStereo), layoutName);
 
-TEST (HostBehaviourThreads, ThreadingAutomationStateAndEditorsWhileAudioRuns)
+TEST (HostBehaviourThreads, ThreadingAutomationStatesAndEditorsWhileAudioRuns)
 {
+    // Two projects that differ in every value, typed in as into a host's fields.
+    using Texts = std::vector<std::pair<const char*, const char*>>;
+    const Texts projects[] {
+        { { "in_gain", "3.5" }, { "out_gain", "-6" }, { "compression", "72" }, { "drive", "41" }, { "eq_sheen", "12" },
+          { "eq_girth", "88" }, { "eq_cup", "5" }, { "amb_wash", "3.3" }, { "amb_call", "64" }, { "amb_duck", "9" } },
+        { { "in_gain", "-12" }, { "out_gain", "2.5" }, { "compression", "15" }, { "drive", "90" }, { "eq_sheen", "70" },
+          { "eq_girth", "3" }, { "eq_cup", "55" }, { "amb_wash", "0.6" }, { "amb_call", "8" }, { "amb_duck", "77" } },
+    };
+    std::vector<juce::MemoryBlock> blocks;
+    std::vector<juce::StringArray> shown;   // each project's values as the host shows them
+
+    for (const auto& texts : projects)
+    {
+        auto maker = loadVst3 (48000.0, 128);
+        ASSERT_NE (maker, nullptr);
+        ASSERT_TRUE (maker->prepare (busesFor (Layout::stereoToStereo), 48000.0, 128));
+        shown.emplace_back();
+
+        for (const auto& [id, text] : texts)
+        {
+            auto& p = hosttest::parameter (*maker, id);
+            p.setValue (p.getValueForText (text));
+        }
+
+        play (maker->getInstance(), Signal::noise, 48000.0, 128, 0.01, 1);
+
+        for (const auto& [id, text] : texts)
+            shown.back().add (hosttest::parameter (*maker, id).getCurrentValueAsText());
+
+        blocks.emplace_back();
+        maker->getInstance().getStateInformation (blocks.back());
+    }
+
+    ASSERT_NE (shown[0], shown[1]);
+
     auto plugin = loadVst3 (48000.0, 128);
     ASSERT_NE (plugin, nullptr);
     ASSERT_TRUE (plugin->prepare (busesFor (Layout::stereoToStereo), 48000.0, 128));
     auto& instance = plugin->getInstance();
 
-    std::atomic<bool> running { true };
-    std::atomic<int> badBlocks { 0 };
-    std::atomic<int> finished { 0 };
+    std::atomic<bool> running { true }, automating { true };
+    std::atomic<int> badBlocks { 0 }, restores { 0 }, finished { 0 };
 
+    // Audio without automation of its own: once the automation thread stops,
+    // every value comes from a restore.
     std::thread audio ([&] {
+        const auto noise = testsignals::makeSignal (Signal::noise, 48000.0, 128, 0);
+        juce::AudioBuffer<float> buffer (2, 128);
+        juce::MidiBuffer midi;
+
         while (running)
-            if (play (instance, Signal::vowel, 48000.0, 128, 0.05, 1) >= 0)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                buffer.copyFrom (ch, 0, noise.data(), 128);
+
+            instance.processBlock (buffer, midi);
+
+            if (testsignals::findBadSample (buffer, 128) >= 0)
                 ++badBlocks;
+        }
+
         ++finished;
     });
 
     std::thread automation ([&] {
         juce::Random random (2);
-        while (running)
+        while (automating)
             testsignals::automateRandomParameter (instance, random);
-        ++finished;
     });
 
+    // Saves now and then, and restores one project, then the other.
     std::thread state ([&] {
-        juce::MemoryBlock block;
-        while (running)
+        juce::MemoryBlock saved;
+
+        for (size_t i = 0; running; ++i)
         {
-            instance.getStateInformation (block);
+            instance.getStateInformation (saved);
+            const auto& block = blocks[i % 2];
             instance.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+            ++restores;
         }
+
         ++finished;
     });
 
@@ -135,23 +187,29 @@ TEST (HostBehaviourThreads, ThreadingAutomationStateAndEditorsWhileAudioRuns)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     }
 
+    automating = false;
+    automation.join();
+
     // JUCE's VST3 host restores state under the message manager's lock, so
-    // the message loop keeps running until every thread is done.
+    // the message loop keeps running while the threads work and end.
+    for (const auto untilRestores = restores + 2; restores < untilRestores;)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
     running = false;
-    while (finished < 3)
+    while (finished < 2)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
 
     audio.join();
-    automation.join();
     state.join();
-
     EXPECT_EQ (badBlocks.load(), 0);
 
-    for (auto* parameter : instance.getParameters())
-    {
-        const auto value = parameter->getValue();
-        EXPECT_TRUE (value >= 0.0f && value <= 1.0f) << parameter->getName (32);
-    }
+    // The last restore holds, once a block has taken it in.
+    play (instance, Signal::noise, 48000.0, 128, 0.01, 1);
+    const auto last = static_cast<size_t> (restores - 1) % 2;
+
+    for (size_t i = 0; i < projects[last].size(); ++i)
+        EXPECT_EQ (hosttest::parameter (*plugin, projects[last][i].first).getCurrentValueAsText(), shown[last][static_cast<int> (i)])
+            << projects[last][i].first;
 
     juce::MemoryBlock first, second;
     instance.getStateInformation (first);

@@ -1,6 +1,7 @@
 #include "robust/RobustnessFixture.h"
 #include "support/RealtimeGuard.h"
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -130,26 +131,73 @@ TEST_F (RobustnessTest, ThreadingAutomationFromAnotherThreadWhileAudioRuns)
     EXPECT_EQ (run.allocations, 0u);
 }
 
-TEST_F (RobustnessTest, ThreadingStateSavedAndRestoredWhileAudioRunsAndEditorsComeAndGo)
+TEST_F (RobustnessTest, ThreadingStatesRestoredWhileAudioRunsAndEditorsComeAndGoTakeEffect)
 {
+    // Two projects that differ in every host parameter, each value on its parameter's grid.
+    using Values = std::vector<std::pair<const char*, float>>;
+    const Values projects[] {
+        { { "power", 1.0f }, { "host_bypass", 0.0f }, { "in_gain", 3.5f }, { "out_gain", -6.0f }, { "compression", 72.0f },
+          { "drive", 41.0f }, { "eq_sheen", 12.0f }, { "eq_girth", 88.0f }, { "eq_cup", 5.0f }, { "amb_wash", 3.3f },
+          { "amb_call", 64.0f }, { "amb_duck", 9.0f } },
+        { { "power", 0.0f }, { "host_bypass", 1.0f }, { "in_gain", -12.0f }, { "out_gain", 2.5f }, { "compression", 15.0f },
+          { "drive", 90.0f }, { "eq_sheen", 70.0f }, { "eq_girth", 3.0f }, { "eq_cup", 55.0f }, { "amb_wash", 0.6f },
+          { "amb_call", 8.0f }, { "amb_duck", 77.0f } },
+    };
+    std::vector<juce::MemoryBlock> blocks;
+
+    for (const auto& values : projects)
+    {
+        TarnoAudioAudioProcessor maker;
+
+        for (const auto& [id, value] : values)
+            maker.getParameterManager().setParameterValue (id, value);
+
+        blocks.emplace_back();
+        maker.getStateInformation (blocks.back());
+    }
+
     auto processor = makeProcessor (Layout::stereoToStereo, 48000.0, 128);
+    auto& parameters = processor->getParameterManager();
+    const auto differsFrom = [&] (const Values& values) {
+        return std::any_of (values.begin(), values.end(), [&] (const auto& v) {
+            return std::abs (parameters.getParameterValue (v.first) - v.second) > 1.0e-4f;
+        });
+    };
+
     std::atomic<bool> running { true };
-    std::atomic<int> restores { 0 };
+    std::atomic<int> restores { 0 }, restoresNotTaken { 0 }, badBlocks { 0 };
 
-    juce::MemoryBlock reference;
-    processor->getStateInformation (reference);
-
+    // Audio without automation of its own, so every value comes from a restore.
     std::thread audio ([&] {
-        while (running)
-            play (*processor, Signal::noise, 48000.0, 128, 0.05, 11);
-    });
+        const auto noise = makeSignal (Signal::noise, 48000.0, 128, 0);
+        juce::AudioBuffer<float> buffer (2, 128);
+        juce::MidiBuffer midi;
 
-    std::thread host ([&] {
-        juce::MemoryBlock block;
         while (running)
         {
-            processor->getStateInformation (block);
+            for (int ch = 0; ch < 2; ++ch)
+                buffer.copyFrom (ch, 0, noise.data(), 128);
+
+            processor->processBlock (buffer, midi);
+
+            if (findBadSample (buffer, 128) >= 0)
+                ++badBlocks;
+        }
+    });
+
+    // A host that saves now and then and restores one project, then the other.
+    std::thread host ([&] {
+        juce::MemoryBlock saved;
+
+        for (size_t i = 0; running; ++i)
+        {
+            processor->getStateInformation (saved);
+            const auto& block = blocks[i % 2];
             EXPECT_TRUE (processor->restoreState (block.getData(), static_cast<int> (block.getSize())));
+
+            if (differsFrom (projects[i % 2]))
+                ++restoresNotTaken;
+
             ++restores;
         }
     });
@@ -164,13 +212,11 @@ TEST_F (RobustnessTest, ThreadingStateSavedAndRestoredWhileAudioRunsAndEditorsCo
     running = false;
     audio.join();
     host.join();
-    EXPECT_GT (restores.load(), 0);
 
-    for (auto* parameter : processor->getParameters())
-    {
-        const auto value = parameter->getValue();
-        EXPECT_TRUE (value >= 0.0f && value <= 1.0f) << parameter->getName (32);
-    }
+    EXPECT_GE (restores.load(), 2);
+    EXPECT_EQ (restoresNotTaken.load(), 0);
+    EXPECT_EQ (badBlocks.load(), 0);
+    EXPECT_FALSE (differsFrom (projects[(restores - 1) % 2]));
 
     juce::MemoryBlock first, second;
     processor->getStateInformation (first);

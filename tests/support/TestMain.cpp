@@ -3,6 +3,10 @@
 
 #include "support/ScopedDataHome.h"
 
+#if TB_WATCH_THREAD_STARTS
+ #include "support/ThreadStartWatch.h"
+#endif
+
 namespace
 {
 // Every processor a test makes touches its data folder: the whole run gets a
@@ -24,5 +28,13 @@ int main (int argc, char** argv)
     const juce::ScopedJuceInitialiser_GUI juce;
     testing::InitGoogleTest (&argc, argv);
     testing::AddGlobalTestEnvironment (new DataHomeEnvironment());
+
+   #if TB_WATCH_THREAD_STARTS
+    auto& listeners = testing::UnitTest::GetInstance()->listeners();
+    auto* printer = listeners.Release (listeners.default_result_printer());
+    listeners.Append (tbtest::makeThreadStartWatch());
+    listeners.Append (printer);
+   #endif
+
     return RUN_ALL_TESTS();
 }

@@ -254,6 +254,9 @@ void PresetWindow::showCurrentPreset (const PresetManager::Preset& preset)
     auto list = manager->getPresetsForCategory (preset.category);
     auto chosen = fresh[0];
 
+    // First, so a row the catalogue just gained can be selected.
+    categoryList.updateContent();
+
     if (fresh[categoryList.getSelectedRow (0)] == presetIds::all.toString())
     {
         chosen = presetIds::all.toString();
@@ -274,7 +277,6 @@ void PresetWindow::showCurrentPreset (const PresetManager::Preset& preset)
         }
     }
 
-    categoryList.updateContent();
     presetModel.setCategory (chosen.isEmpty() ? juce::Identifier() : juce::Identifier (chosen));
     presetList.updateContent();
 

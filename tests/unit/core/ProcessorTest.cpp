@@ -120,7 +120,7 @@ TEST_F (Processor, StereoBlocksPassThroughTheChainFinite)
     EXPECT_TRUE (midi.isEmpty());
 }
 
-TEST_F (Processor, ZeroSampleBlockStillAppliesPendingChanges)
+TEST_F (Processor, ThreadingZeroSampleBlockStillAppliesPendingChanges)
 {
     processor.prepareToPlay (48000.0, 64);
     juce::AudioBuffer<float> empty (2, 0);

@@ -344,7 +344,7 @@ TEST_F (StateBlock, HiddenValuesTravelInTheirOwnChildren)
 }
 
 //==============================================================================
-TEST_F (StateBlock, PresetLoadKeepsTheColourSchemeItHadJustBefore)
+TEST_F (StateBlock, ThreadingPresetLoadKeepsTheColourSchemeItHadJustBefore)
 {
     struct Case { float current, inPreset; bool blockSinceChange; };
     const Case cases[] { { 1.0f, 0.0f, false }, { 1.0f, 0.0f, true }, { 0.0f, 1.0f, false }, { 0.0f, 1.0f, true } };

@@ -124,7 +124,7 @@ TEST_F (PresetCatalogue, VanishedPresetsLeaveAtTheNextChangeAndTheCurrentOneMove
     manager->removeListener (&listener);
 }
 
-TEST_F (PresetCatalogue, ConcurrentRescansAndReadersAllFinish)
+TEST_F (PresetCatalogue, ThreadingConcurrentRescansAndReadersAllFinish)
 {
     // Two refreshes that each find something to remove, side by side with readers.
     std::atomic<int> finished { 0 };
@@ -162,6 +162,40 @@ TEST_F (PresetCatalogue, ConcurrentRescansAndReadersAllFinish)
     pumpMessages();
     EXPECT_EQ (namesOf (manager->getPresetsForCategory (juce::Identifier ("alpha"))),
                juce::StringArray ({ "Default Preset", "Bright", "Lead", "apple" }));
+}
+
+TEST (PresetCatalogueWalk, FollowsLinksAndListsHiddenFilesButNeitherFoldersNorBrokenLinks)
+{
+    ScopedDataHome data;
+    const auto presets = data.getPresetsFolder();
+    const auto outside = data.getFolder().getChildFile ("Shared");
+    const auto block = saveState (*std::make_unique<TarnoAudioAudioProcessor>());
+    const auto write = [&] (const juce::File& file) {
+        file.getParentDirectory().createDirectory();
+        EXPECT_TRUE (file.replaceWithData (block.getData(), block.getSize()));
+    };
+
+    write (outside.getChildFile ("Pad.tno"));
+    write (data.getFolder().getChildFile ("Elsewhere/Real.tno"));
+    write (presets.getChildFile ("User/.Hidden.tno"));
+    write (presets.getChildFile ("User/.stash/Old.tno"));
+    write (presets.getChildFile ("User/Folder.tno/Inner.tno"));
+
+    // Two links to one folder outside, a link to a file, one to nothing, one back up.
+    ASSERT_TRUE (outside.createSymbolicLink (presets.getChildFile ("Linked"), true));
+    ASSERT_TRUE (outside.createSymbolicLink (presets.getChildFile ("Again"), true));
+    ASSERT_TRUE (data.getFolder().getChildFile ("Elsewhere/Real.tno").createSymbolicLink (presets.getChildFile ("User/Alias.tno"), true));
+    ASSERT_TRUE (data.getFolder().getChildFile ("Gone.tno").createSymbolicLink (presets.getChildFile ("User/Broken.tno"), true));
+    ASSERT_TRUE (presets.createSymbolicLink (outside.getChildFile ("up"), true));
+
+    TarnoAudioAudioProcessor processor;
+    auto& manager = *processor.getPresetManager();
+
+    EXPECT_EQ (manager.getCategories(), juce::StringArray ({ "User", "Again", "Linked" }));
+    EXPECT_EQ (namesOf (manager.getPresetsForCategory (juce::Identifier ("Linked"))), juce::StringArray ({ "Pad" }));
+    EXPECT_EQ (namesOf (manager.getPresetsForCategory (juce::Identifier ("Again"))), juce::StringArray ({ "Pad" }));
+    EXPECT_EQ (namesOf (manager.getPresetsForCategory (tarnoaudio::presetIds::user)),
+               juce::StringArray ({ ".Hidden", "Alias", "Inner", "Old" }));
 }
 
 TEST (PresetCatalogueEmpty, HoldsOnlyUserAndTheDefaultsWithoutAnyFile)

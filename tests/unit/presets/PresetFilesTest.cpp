@@ -1,5 +1,7 @@
 #include "unit/presets/PresetTestSupport.h"
 
+#include <unistd.h>
+
 namespace
 {
 using namespace tbtest;
@@ -201,6 +203,8 @@ TEST_F (PresetFiles, FailedSaveReportsFalseAndLeavesTheOldFileAndNoPartialFile)
         const auto stateBefore = saveState (processor);
 
         manager.setFileSystem (std::make_unique<FailingFileSystem> (failure));
+        ScriptedPrompt prompt;
+        manager.setSavePrompt (&prompt);
         processor.getParameterManager().setParameterValue ("drive", 77.0f);
         const auto stateToSave = saveState (processor);
 
@@ -213,7 +217,62 @@ TEST_F (PresetFiles, FailedSaveReportsFalseAndLeavesTheOldFileAndNoPartialFile)
 
         EXPECT_FALSE (manager.savePreset (user ("New.tno"))) << what;
         EXPECT_FALSE (user ("New.tno").exists()) << what;
+
+        // The editor shows each failure, by the name the user gave.
+        pumpMessages();
+        ASSERT_EQ (prompt.failures.size(), 2u) << what;
+        EXPECT_EQ (prompt.failures[0].first.name.toString(), "Keep") << what;
+        EXPECT_EQ (prompt.failures[1].first.name.toString(), "New") << what;
+        EXPECT_EQ (prompt.failures[0].second, ScriptedPrompt::Problem::notWritten) << what;
+        manager.setSavePrompt (nullptr);
     }
+}
+
+TEST_F (PresetFiles, AFailedSaveTellsTheEditorWhatTheFileSystemFound)
+{
+    using Problem = tarnoaudio::PresetFileSystem::Problem;
+    TarnoAudioAudioProcessor processor;
+    auto& manager = *processor.getPresetManager();
+    ScriptedPrompt prompt;
+    manager.setSavePrompt (&prompt);
+
+    for (const auto problem : { Problem::folderNotWritable, Problem::diskFull, Problem::notWritten })
+    {
+        manager.setFileSystem (std::make_unique<RefusingFileSystem> (problem));
+        EXPECT_FALSE (manager.savePreset (user ("Refused.tno")));
+    }
+
+    pumpMessages();
+    ASSERT_EQ (prompt.failures.size(), 3u);
+    EXPECT_EQ (prompt.failures[0].second, Problem::folderNotWritable);
+    EXPECT_EQ (prompt.failures[1].second, Problem::diskFull);
+    EXPECT_EQ (prompt.failures[2].second, Problem::notWritten);
+    manager.setSavePrompt (nullptr);
+}
+
+TEST_F (PresetFiles, TheProblemOfAFailedSaveIsFoundInTheFolderAndItsDisk)
+{
+    using Problem = tarnoaudio::PresetFileSystem::Problem;
+    tarnoaudio::PresetFileSystem fileSystem;
+    const auto folder = user ("");
+    folder.createDirectory();
+    const auto plainFile = createFile (user ("plain"));
+
+    EXPECT_EQ (fileSystem.findProblem (folder, 1000), Problem::notWritten);
+    EXPECT_EQ (fileSystem.findProblem (folder, static_cast<size_t> (folder.getBytesFreeOnVolume()) + 1), Problem::diskFull);
+    EXPECT_EQ (fileSystem.findProblem (plainFile.getChildFile ("below"), 1000), Problem::folderNotWritable);
+
+    // Only a user who is not root is kept out of a read-only folder.
+    const auto readOnly = user ("Locked");
+    readOnly.createDirectory();
+    readOnly.setReadOnly (true);
+
+    if (geteuid() != 0)
+    {
+        EXPECT_EQ (fileSystem.findProblem (readOnly, 1000), Problem::folderNotWritable);
+    }
+
+    readOnly.setReadOnly (false);
 }
 
 /** Fails to create the file, after a host restored a state meanwhile. */

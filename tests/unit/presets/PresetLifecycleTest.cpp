@@ -1,5 +1,8 @@
 #include "unit/presets/PresetTestSupport.h"
 
+#include "ui/presets/PresetCombo.h"
+
+#include <map>
 #include <thread>
 
 namespace
@@ -50,7 +53,7 @@ TEST_F (PresetLifecycle, NewInstanceStartsFromTheDefaultsWithoutAUsableDefaultPr
     }
 }
 
-TEST_F (PresetLifecycle, HostThreadRestoreIsAnnouncedOnTheMessageThreadOnly)
+TEST_F (PresetLifecycle, ThreadingHostThreadRestoreIsAnnouncedOnTheMessageThreadOnly)
 {
     const auto listed = writePresetFile (presetFile ("Zeta/Listed.tno"), {});
 
@@ -148,7 +151,138 @@ TEST_F (PresetLifecycle, ThreadingLoadsSavesAndScaleWritesWhileAHostSavesAndRest
     EXPECT_TRUE (manager.loadPreset ({ presetFile ("User/Mine.tno"), tarnoaudio::presetIds::user }));
 }
 
-TEST_F (PresetLifecycle, NothingPendingRunsAfterTheManagerIsGone)
+/** What the plug-in says its current preset is, everywhere it says it. */
+struct Agreement
+{
+    float drive;
+    juce::File current, inTree;
+    juce::String pill;
+};
+
+Agreement agreementOf (TarnoAudioAudioProcessor& processor, const tarnoaudio::PresetCombo& pill)
+{
+    const auto inTree = processor.getParameterManager().withStateTree ([] (juce::ValueTree& state) {
+        return juce::File (state.getChildWithName (tarnoaudio::presetIds::currPreset)[tarnoaudio::presetIds::currFile].toString());
+    });
+
+    return { processor.getParameterManager().getParameterValue ("drive"), processor.getPresetManager()->getCurrentPreset().file,
+             inTree, pill.getShownName() };
+}
+
+/** A processor with the editor's pill, two presets and a host project that
+    names a third one with values of its own. */
+class PresetRace : public PresetLifecycle
+{
+protected:
+    void SetUp() override
+    {
+        TarnoAudioAudioProcessor elsewhere;
+        elsewhere.getPresetManager()->loadPreset ({ hosts, juce::Identifier ("Zeta") });
+        elsewhere.getParameterManager().setParameterValue ("drive", 33.0f);
+        project = saveState (elsewhere);
+    }
+
+    void restoreOnAHostThread()
+    {
+        std::thread host ([this] { processor.setStateInformation (project.getData(), static_cast<int> (project.getSize())); });
+        host.join();
+    }
+
+    void expectAgreementOn (const juce::File& preset, float drive)
+    {
+        pumpMessages();
+        const auto now = agreementOf (processor, pill);
+        EXPECT_EQ (now.drive, drive);
+        EXPECT_EQ (now.current, preset);
+        EXPECT_EQ (now.inTree, preset);
+        EXPECT_EQ (now.pill, preset.getFileNameWithoutExtension().toLowerCase());
+    }
+
+    const juce::File mine = writePresetFile (presetFile ("Zeta/Mine.tno"), { { "drive", 11.0f } });
+    const juce::File other = writePresetFile (presetFile ("Zeta/Other.tno"), { { "drive", 22.0f } });
+    const juce::File hosts = writePresetFile (presetFile ("Zeta/Hosts.tno"), { { "drive", 33.0f } });
+    juce::MemoryBlock project;
+    TarnoAudioAudioProcessor processor;
+    tarnoaudio::PresetManager& manager = *processor.getPresetManager();
+    juce::Component browser, closer;
+    tarnoaudio::PresetCombo pill { manager, &browser, &closer };
+};
+
+TEST_F (PresetRace, ThreadingAHostRestoreAtEachMomentOfALoadOrASaveLeavesTheLaterOfTheTwo)
+{
+    using Moment = tarnoaudio::PresetManager::Moment;
+    const auto saved = presetFile ("User/Saved.tno");
+    const struct
+    {
+        Moment moment;
+        bool hostIsLater;
+    } cases[] {
+        { Moment::beforeApplyingLoad, false },
+        { Moment::beforeAnnouncingLoad, true },   // the load's bytes and its name are in place, not yet told
+        { Moment::beforeNamingSave, true },       // the file is written, not yet named
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (static_cast<int> (c.moment));
+        ASSERT_TRUE (manager.loadPreset ({ other, juce::Identifier ("Zeta") }));
+        processor.getParameterManager().setParameterValue ("drive", 44.0f);
+        manager.setMomentHook ([&] (Moment m) {
+            if (m == c.moment)
+                restoreOnAHostThread();
+        });
+
+        if (c.moment == Moment::beforeNamingSave)
+        {
+            ASSERT_TRUE (manager.savePreset (saved));
+            // It holds the state from before the restore, and names itself.
+            TarnoAudioAudioProcessor reader;
+            ASSERT_TRUE (reader.restoreState (contentOf (saved).getData(), static_cast<int> (contentOf (saved).getSize())));
+            EXPECT_EQ (reader.getParameterManager().getParameterValue ("drive"), 44.0f);
+        }
+        else
+        {
+            ASSERT_TRUE (manager.loadPreset ({ mine, juce::Identifier ("Zeta") }));
+        }
+
+        manager.setMomentHook (nullptr);
+
+        if (c.hostIsLater)
+            expectAgreementOn (hosts, 33.0f);
+        else
+            expectAgreementOn (mine, 11.0f);
+    }
+}
+
+TEST_F (PresetRace, ThreadingLoadsRacingHostRestoresEndAgreeingOnOnePreset)
+{
+    std::atomic<bool> stop { false };
+    std::thread host ([this, &stop] {
+        while (! stop)
+        {
+            processor.setStateInformation (project.getData(), static_cast<int> (project.getSize()));
+            std::this_thread::sleep_for (std::chrono::microseconds (300));
+        }
+    });
+
+    for (int i = 0; i < 40; ++i)
+    {
+        EXPECT_TRUE (manager.loadPreset ({ i % 2 == 0 ? mine : other, juce::Identifier ("Zeta") }));
+        pumpMessages (1);
+    }
+
+    stop = true;
+    host.join();
+
+    const std::map<juce::String, float> driveOf { { mine.getFullPathName(), 11.0f }, { other.getFullPathName(), 22.0f },
+                                                  { hosts.getFullPathName(), 33.0f } };
+    pumpMessages();
+    const auto named = agreementOf (processor, pill).inTree;
+    ASSERT_EQ (driveOf.count (named.getFullPathName()), 1u) << named.getFullPathName();
+    expectAgreementOn (named, driveOf.at (named.getFullPathName()));
+}
+
+TEST_F (PresetLifecycle, ThreadingNothingPendingRunsAfterTheManagerIsGone)
 {
     juce::MemoryBlock hostState;
     {
@@ -250,6 +384,77 @@ TEST_F (PresetDialogs, SaveDialogSuggestsANameFreeWhenItOpensAndAsksBeforeOverwr
     close ({});   // cancelled
     pumpMessages();
     EXPECT_FALSE (presetFile ("User/New Preset(2).tno").exists());
+}
+
+TEST_F (PresetDialogs, AChosenNameIsSavedWithOurExtensionAndAnotherPresetIsReplacedOnlyWhenTheUserSaysSo)
+{
+    enum class Asked { no, yesReplace, noKeep, noEditor };
+    struct Case
+    {
+        const char* what;
+        const char* chosen;      // in the dialog
+        const char* existing;    // before the save, with other values
+        Asked asked;
+        const char* written;     // nullptr: nothing
+        const char* name;
+    };
+
+    const std::vector<Case> cases {
+        { "a new name", "User/My Vocal", nullptr, Asked::no, "User/My Vocal.tno", "My Vocal" },
+        { "text after a dot is part of the name", "User/Vox v1.2", nullptr, Asked::no, "User/Vox v1.2.tno", "Vox v1.2" },
+        { "our extension typed: the dialog asked", "User/My Vocal.tno", "User/My Vocal.tno", Asked::no, "User/My Vocal.tno", "My Vocal" },
+        { "another preset's name, replaced", "User/My Vocal", "User/My Vocal.tno", Asked::yesReplace, "User/My Vocal.tno", "My Vocal" },
+        { "another preset's name, kept", "User/My Vocal", "User/My Vocal.tno", Asked::noKeep, nullptr, nullptr },
+        { "another preset's name, editor gone", "User/My Vocal", "User/My Vocal.tno", Asked::noEditor, nullptr, nullptr },
+    };
+
+    const auto userFolder = presetFile ("User");
+    const auto earlier = writePresetFile (presetFile ("Zeta/Earlier.tno"), {});
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        userFolder.deleteRecursively();
+        userFolder.createDirectory();
+        const auto existingContent = c.existing != nullptr ? contentOf (writePresetFile (presetFile (c.existing), { { "drive", 5.0f } }))
+                                                           : juce::MemoryBlock();
+        ASSERT_TRUE (manager->loadPreset ({ earlier, juce::Identifier ("Zeta") }));
+        processor->getParameterManager().setParameterValue ("drive", 66.0f);
+
+        ScriptedPrompt prompt;
+        prompt.replace = c.asked == Asked::yesReplace;
+
+        if (c.asked != Asked::noEditor)
+            manager->setSavePrompt (&prompt);
+
+        manager->savePreset ({});
+        close (presetFile (c.chosen));
+        pumpMessages();
+        manager->setSavePrompt (nullptr);
+
+        ASSERT_EQ (prompt.asked.size(), c.asked == Asked::yesReplace || c.asked == Asked::noKeep ? 1u : 0u);
+        if (! prompt.asked.empty())
+        {
+            EXPECT_EQ (prompt.asked[0].file, presetFile (c.existing));
+        }
+
+        EXPECT_TRUE (prompt.failures.empty());
+        // Nothing beside what the case names: no file without our extension, no stray temporary.
+        EXPECT_EQ (userFolder.getNumberOfChildFiles (juce::File::findFiles, "*"), c.existing != nullptr || c.written != nullptr ? 1 : 0);
+
+        if (c.written == nullptr)
+        {
+            EXPECT_EQ (contentOf (presetFile (c.existing)), existingContent);
+            EXPECT_EQ (manager->getCurrentPreset().file, earlier);
+            continue;
+        }
+
+        const auto written = presetFile (c.written);
+        EXPECT_EQ (contentOf (written), saveState (*processor));
+        EXPECT_EQ (manager->getCurrentPreset().file, written);
+        EXPECT_EQ (manager->getCurrentPreset().name.toString(), c.name);
+        EXPECT_EQ (namesOf (manager->getPresetsForCategory (tarnoaudio::presetIds::user)), juce::StringArray (c.name));
+    }
 }
 
 TEST_F (PresetDialogs, LoadOfAMissingFileOpensTheLoadDialogAndLoadsTheChoice)

@@ -74,6 +74,38 @@ public:
     std::atomic<bool> offMessageThread { false };
 };
 
+/** The editor's save prompt: answers every question as told, and remembers
+    what it was asked and shown. */
+class ScriptedPrompt final : public tarnoaudio::PresetManager::SavePrompt
+{
+public:
+    using Problem = tarnoaudio::PresetFileSystem::Problem;
+
+    void askToReplace (const Preset& existing, std::function<void (bool)> answer) override
+    {
+        asked.push_back (existing);
+        answer (replace);
+    }
+
+    void showSaveFailure (const Preset& notSaved, Problem problem) override { failures.push_back ({ notSaved, problem }); }
+
+    bool replace = false;
+    std::vector<Preset> asked;
+    std::vector<std::pair<Preset, Problem>> failures;
+};
+
+/** Cannot create any file, for the reason it is given. */
+class RefusingFileSystem final : public tarnoaudio::PresetFileSystem
+{
+public:
+    explicit RefusingFileSystem (Problem p) : problem (p) {}
+    std::unique_ptr<Output> createOutput (const juce::File&) override { return nullptr; }
+    Problem findProblem (const juce::File&, size_t) override { return problem; }
+
+private:
+    Problem problem;
+};
+
 /** Dialogs that never open: the requests and callbacks outlive the manager. */
 struct DialogLog
 {

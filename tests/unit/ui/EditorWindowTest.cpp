@@ -266,7 +266,7 @@ TEST_F (EditorWindow, SchemeChangedOnTheMessageThreadSwitchesAtOnceWithItsBackgr
     EXPECT_EQ (agreement (paint (editor), dark, 0), 1.0);
 }
 
-TEST_F (EditorWindow, SchemeChangedOnAnotherThreadSwitchesOnlyOnTheMessageThread)
+TEST_F (EditorWindow, ThreadingSchemeChangedOnAnotherThreadSwitchesOnlyOnTheMessageThread)
 {
     Editor editor (processor);
     ASSERT_TRUE (showsDark (editor));

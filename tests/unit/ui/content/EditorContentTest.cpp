@@ -60,6 +60,7 @@ std::vector<ChildCase> stack()
         { "windowCloser",       isA<tarnoaudio::WindowCloser>(),       { 0, 0, 470, 588 },     nullptr, false },
         { "bypassComponent",    isA<BypassComponent>(),                { 0, 0, 470, 588 },     nullptr, false },
         { "powerToggle",        boundTo ("power"),                     { 31, 29, 20, 20 },     "Bypasses the processing of the plugin.", true },
+        { "presetNotice",       isA<tarnoaudio::PresetNotice>(),       { 78, 51, 316, 56 },    nullptr, false },
         { "thanksComponent",    isA<tarnoaudio::ThanksComponent>(),    { 0, 0, 470, 588 },     nullptr, false },
     };
 }

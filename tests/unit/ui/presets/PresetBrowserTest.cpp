@@ -181,6 +181,23 @@ TEST_F (PresetBrowser, TheDefaultPresetSelectsTheFirstCategoryAndNoPreset)
     EXPECT_EQ (presets().getNumSelectedRows(), 0);
 }
 
+TEST_F (PresetBrowser, ACategoryASaveCreatesIsSelectedWhereverItSorts)
+{
+    open();
+
+    // "zz" sorts after every other category, "Bass" between them.
+    for (const auto* path : { "zz/Late.tno", "Bass/Low.tno" })
+    {
+        SCOPED_TRACE (path);
+        const auto file = data.getPresetsFolder().getChildFile (path);
+        ASSERT_TRUE (manager->savePreset (file));
+
+        EXPECT_EQ (selectedCategory(), file.getParentDirectory().getFileName());
+        EXPECT_EQ (shownPresets(), juce::StringArray ({ file.getFileNameWithoutExtension() }));
+        EXPECT_EQ (presets().getSelectedRow(), 0);
+    }
+}
+
 TEST_F (PresetBrowser, ThirteenRowsFillEachList)
 {
     open();
