@@ -89,7 +89,7 @@ TEST_F (ToggleTest, PowerRingAndCentreDotWhichLightsUpOnHover)
     }
 }
 
-TEST_F (ToggleTest, RestoredStateWithPowerOffSetsTheToggleWithoutSendingBack)
+TEST_F (ToggleTest, ThreadingRestoredStateWithPowerOffSetsTheToggleWithoutSendingBack)
 {
     TarnoAudioAudioProcessor other;
     other.getParameterManager().setParameterValue ("power", 0.0f);
