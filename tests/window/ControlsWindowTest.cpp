@@ -1,10 +1,10 @@
 #include "unit/ui/AttachmentTestSupport.h"
 #include "unit/ui/WindowTestSupport.h"
 
+#include "window/PointerDriver.h"
+
 #include "ui/TarnoAudioEditorComponent.h"
 #include "ui/help/ComponentProperties.h"
-
-#include <X11/Xlib.h>    // last: its macros would clash with JUCE's names
 
 // The controls in the editor's real window on a display (Xvfb), driven by
 // real pointer and key events from xdotool: the way a producer's mouse
@@ -19,47 +19,11 @@ int countOf (const std::vector<Event>& events, Event::Kind kind)
     return static_cast<int> (std::count_if (events.begin(), events.end(), [kind] (const Event& e) { return e.kind == kind; }));
 }
 
-// With no window manager some atoms JUCE names do not exist. A host, or
-// JUCE's own application shell, ignores the errors that gives; so does this
-// (Xlib's default handler would end the process).
-int ignoreXError (Display*, XErrorEvent*) { return 0; }
-
-/** Delivers messages until the condition holds; on a loaded machine a
-    window can take seconds to be handed its events. */
-bool waitFor (const std::function<bool()>& condition)
-{
-    for (int tries = 0; tries < 5; ++tries)    // two seconds each
-        if (uitest::pumpUntil (condition))
-            return true;
-
-    return false;
-}
-
-/** The pointer events JUCE hands to any of its components, as they come:
-    what a window test waits for, and the witness that the events sent so
-    far have all been delivered. */
-class PointerWitness final : private juce::MouseListener
-{
-public:
-    PointerWitness() { juce::Desktop::getInstance().addGlobalMouseListener (this); }
-    ~PointerWitness() override { juce::Desktop::getInstance().removeGlobalMouseListener (this); }
-
-    int releases = 0, doubleClicks = 0;
-    juce::Point<int> lastMove { -1, -1 };
-
-private:
-    void mouseMove (const juce::MouseEvent& e) override { lastMove = e.getScreenPosition(); }
-    void mouseUp (const juce::MouseEvent&) override { ++releases; }
-    void mouseDoubleClick (const juce::MouseEvent&) override { ++doubleClicks; }
-};
-
 class ControlsWindowTest : public testing::Test
 {
 protected:
     ControlsWindowTest()
     {
-        XSetErrorHandler (ignoreXError);
-
         // No window manager: the window opens where it is put, at the screen's
         // origin, at scale 1, so screen points are the design space's.
         editor->addToDesktop (0);
@@ -70,57 +34,15 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->scale, 1.0) << "screen points are not pixels";
-        ASSERT_NE (display, nullptr);
-        ASSERT_NO_FATAL_FAILURE (waitUntilMapped (*editor));
+        ASSERT_NO_FATAL_FAILURE (driver.waitUntilMapped (*editor));
 
-        // Left of the input meters, where there is no control; a spot the
-        // pointer is not on yet, or moving there would send nothing.
-        const juce::Point<int> bare { 8, pointer().y == 300 ? 310 : 300 };
-        xdotool ("mousemove " + at (bare.toFloat()), [this, bare] { return witness.lastMove == bare; }, "the pointer come over it");
+        // Left of the input meters, where there is no control.
+        ASSERT_NO_FATAL_FAILURE (driver.moveTo ({ 8, 300 }));
     }
 
-    /** Waits until the X server shows the window: from then on the pointer's
-        events over it go to it. */
-    void waitUntilMapped (juce::Component& window)
-    {
-        const auto handle = static_cast<::Window> (reinterpret_cast<juce::pointer_sized_uint> (window.getWindowHandle()));
-        ASSERT_TRUE (waitFor ([&] {
-            XWindowAttributes attributes {};
-            return XGetWindowAttributes (display.get(), handle, &attributes) != 0 && attributes.map_state == IsViewable;
-        })) << "within 10 s the window was never mapped";
-    }
-
-    /** Where the X server has the pointer. */
-    juce::Point<int> pointer() const
-    {
-        ::Window root {}, child {};
-        int x = -1, y = -1, windowX = 0, windowY = 0;
-        unsigned int mask = 0;
-        XQueryPointer (display.get(), DefaultRootWindow (display.get()), &root, &child, &x, &y, &windowX, &windowY, &mask);
-        return { x, y };
-    }
-
-    /** Sends xdotool's events, then delivers messages until the window has
-        seen what they end with. */
-    void xdotool (const juce::String& commands, const std::function<bool()>& delivered, const char* what)
-    {
-        juce::ChildProcess tool;
-        ASSERT_TRUE (tool.start ("xdotool " + commands)) << "xdotool is missing: run scripts/setup";
-
-        while (tool.isRunning())
-            tbtest::pumpMessages (10);
-
-        ASSERT_EQ (tool.getExitCode(), 0u) << commands;
-        ASSERT_TRUE (waitFor (delivered)) << "within 10 s the window never saw " << what << " (xdotool " << commands << ")";
-    }
-
-    /** Sends xdotool's events, which end with the button released, and
-        waits until the window has seen that release. */
-    void xdotoolUntilReleased (const juce::String& commands, int releases = 1)
-    {
-        const auto expected = witness.releases + releases;
-        xdotool (commands, [this, expected] { return witness.releases >= expected; }, "the last release");
-    }
+    void xdotool (const juce::String& commands, const std::function<bool()>& delivered, const char* what) { driver.run (commands, delivered, what); }
+    void xdotoolUntilReleased (const juce::String& commands) { driver.runUntilReleased (commands); }
+    static bool waitFor (const std::function<bool()>& condition) { return windowtest::PointerDriver::waitFor (condition); }
 
     static juce::String at (juce::Point<float> p) { return juce::String (juce::roundToInt (p.x)) + " " + juce::String (juce::roundToInt (p.y)); }
 
@@ -146,8 +68,7 @@ protected:
 
     float value (const char* id) const { return manager.getParameterValue (id); }
 
-    const std::unique_ptr<Display, int (*) (Display*)> display { XOpenDisplay (nullptr), XCloseDisplay };
-    PointerWitness witness;
+    windowtest::PointerDriver driver;
     TarnoAudioAudioProcessor processor;
     tarnoaudio::ParameterManager& manager = processor.getParameterManager();
     std::unique_ptr<TarnoAudioAudioProcessorEditor> editor = std::make_unique<TarnoAudioAudioProcessorEditor> (processor);
@@ -201,9 +122,9 @@ TEST_F (ControlsWindowTest, GainThumbFollowsTheArcAndADoubleClickResetsItInOneGe
     EXPECT_EQ (countOf (host.events(), Event::begin), 1);
 
     host.clear();
-    const auto doubleClicks = witness.doubleClicks + 1;
+    const auto doubleClicks = driver.getDoubleClicks() + 1;
     xdotool ("mousemove " + at (inGainThumb (value ("in_gain"))) + " click --repeat 2 --delay 60 1",
-             [&] { return witness.doubleClicks == doubleClicks; }, "the double click");
+             [&] { return driver.getDoubleClicks() == doubleClicks; }, "the double click");
     EXPECT_EQ (value ("in_gain"), 0.0f);
     const auto events = host.events();
     EXPECT_TRUE (uitest::gesturesAreWellFormed (events));
@@ -260,8 +181,8 @@ TEST_F (ControlsWindowTest, ClosingTheWindowMidDragEndsTheGesture)
     other.setBounds (0, 0, 470, 588);
     other.addToDesktop (0);
     other.setVisible (true);
-    ASSERT_NO_FATAL_FAILURE (waitUntilMapped (other));
-    xdotool ("mouseup 1 mousemove 20 300", [this] { return witness.lastMove == juce::Point<int> (20, 300); },
+    ASSERT_NO_FATAL_FAILURE (driver.waitUntilMapped (other));
+    xdotool ("mouseup 1 mousemove 20 300", [this] { return driver.getLastMove() == juce::Point<int> (20, 300); },
              "the pointer move after the release");
     EXPECT_EQ (countOf (host.events(), Event::end), 1);
 }

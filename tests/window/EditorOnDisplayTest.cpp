@@ -3,6 +3,7 @@
 #include "unit/ui/AttachmentTestSupport.h"
 #include "unit/ui/WindowTestSupport.h"
 #include "ui/window/OpenGLAvailability.h"
+#include "window/PointerDriver.h"
 #include "window/ScreenGrab.h"
 
 // The window on a real X display (a virtual one, started by the test's
@@ -209,18 +210,6 @@ INSTANTIATE_TEST_SUITE_P (OpenGLUses, EditorOnDisplay,
 class EditorFitsTheDisplay : public WindowOnDisplay
 {
 protected:
-    /** Sends xdotool's events (in the screen's pixels) and delivers them to the window. */
-    static void xdotool (const juce::String& commands)
-    {
-        juce::ChildProcess tool;
-        ASSERT_TRUE (tool.start ("xdotool " + commands)) << "xdotool is missing: run scripts/setup";
-
-        while (tool.isRunning())
-            tbtest::pumpMessages (10);
-
-        ASSERT_EQ (tool.getExitCode(), 0u) << commands;
-    }
-
     /** A point of the window's, in the screen's pixels as xdotool takes them. */
     static juce::String onScreen (juce::Point<int> logical)
     {
@@ -228,23 +217,25 @@ protected:
         return juce::String (p.x) + " " + juce::String (p.y);
     }
 
-    /** The window's corner dragged, by the real pointer, to a point on the screen (logical pixels). */
-    static void dragCornerTo (juce::Component& window, juce::Point<int> to)
+    std::unique_ptr<TarnoAudioAudioProcessorEditor> openMappedWindow (juce::Point<int> at = {})
     {
-        const auto grab = window.getScreenBounds().getBottomRight() - juce::Point<int> (6, 6);
-        xdotool ("mousemove " + onScreen (grab) + " mousedown 1 mousemove " + onScreen (grab + juce::Point<int> (4, 4))
-                 + " mousemove " + onScreen (to) + " mouseup 1");
+        auto editor = openWindow (at);
+        driver.waitUntilMapped (*editor);
+        return editor;
     }
 
-    /** Messages delivered until the window's size has stayed the same for a while. */
-    static void pumpUntilSettled (juce::Component& window)
+    /** The window's corner dragged, by the real pointer, to a point on the
+        screen (logical pixels); waits until the release has arrived. */
+    void dragCornerTo (juce::Component& window, juce::Point<int> to)
     {
-        auto bounds = window.getBounds();
-        uitest::pumpUntil ([&] {
-            tbtest::pumpMessages (100);
-            return std::exchange (bounds, window.getBounds()) == window.getBounds();
-        });
+        const auto grab = window.getScreenBounds().getBottomRight() - juce::Point<int> (6, 6);
+        driver.runUntilReleased ("mousemove " + onScreen (grab) + " mousedown 1 mousemove " + onScreen (grab + juce::Point<int> (4, 4))
+                                 + " mousemove " + onScreen (to) + " mouseup 1");
     }
+
+    static bool waitFor (const std::function<bool()>& condition) { return PointerDriver::waitFor (condition); }
+
+    PointerDriver driver;
 
     static void expectOnTheScreenAtTheRatio (const juce::Component& window)
     {
@@ -260,10 +251,9 @@ TEST_F (EditorFitsTheDisplay, AStoredSizeThatDoesNotFitOpensAtTheLargestThatDoes
     storeScale (2.0);
 
     {
-        const auto editor = openWindow();
-        pumpUntilSettled (*editor);
+        const auto editor = openMappedWindow();
+        EXPECT_TRUE (waitFor ([&] { return editor->getScreenBounds().getHeight() == usableArea().getHeight(); })) << "not the largest that fits";
         expectOnTheScreenAtTheRatio (*editor);
-        EXPECT_EQ (editor->getScreenBounds().getHeight(), usableArea().getHeight()) << "not the largest that fits";
         EXPECT_EQ (static_cast<double> (storedScale (processor)), 2.0);
     }
 
@@ -272,28 +262,25 @@ TEST_F (EditorFitsTheDisplay, AStoredSizeThatDoesNotFitOpensAtTheLargestThatDoes
 
 TEST_F (EditorFitsTheDisplay, TheCornerDraggedAsFarAsThePointerGoesStaysOnTheScreenAndComesBack)
 {
-    const auto editor = openWindow ({ 100, 200 });
-    pumpUntilSettled (*editor);
+    const auto editor = openMappedWindow ({ 100, 200 });
     ASSERT_EQ (editor->getScreenBounds(), juce::Rectangle<int> (100, 200, 470, 588));
+    const auto reachesTheBottom = [&] { return editor->getScreenBounds().getBottom() >= usableArea().getBottom() - 1; };
 
     // Far beyond the screen's corner: the pointer stops at its edge, the
     // window at the usable area's bottom edge (to the pixel the ratio allows).
     dragCornerTo (*editor, { 10000, 10000 });
-    pumpUntilSettled (*editor);
+    EXPECT_TRUE (waitFor (reachesTheBottom));
     expectOnTheScreenAtTheRatio (*editor);
-    EXPECT_GE (editor->getScreenBounds().getBottom(), usableArea().getBottom() - 1);
 
     // Dragging right alone grows the height as much: it stops there too.
     editor->setSize (470, 588);
     dragCornerTo (*editor, { 10000, editor->getScreenBounds().getBottom() });
-    pumpUntilSettled (*editor);
+    EXPECT_TRUE (waitFor (reachesTheBottom));
     expectOnTheScreenAtTheRatio (*editor);
-    EXPECT_GE (editor->getScreenBounds().getBottom(), usableArea().getBottom() - 1);
 
     // And back, to the smallest size.
     dragCornerTo (*editor, { 300, 500 });
-    pumpUntilSettled (*editor);
-    EXPECT_EQ (editor->getScreenBounds(), juce::Rectangle<int> (100, 200, 470, 588));
+    EXPECT_TRUE (waitFor ([&] { return editor->getScreenBounds() == juce::Rectangle<int> (100, 200, 470, 588); }));
     EXPECT_EQ (static_cast<double> (storedScale (processor)), 1.0);
 }
 } // namespace

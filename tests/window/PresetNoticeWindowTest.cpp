@@ -1,6 +1,7 @@
 #include "unit/presets/PresetTestSupport.h"
 #include "unit/ui/AttachmentTestSupport.h"
 #include "unit/ui/WindowTestSupport.h"
+#include "window/PointerDriver.h"
 #include "window/ScreenGrab.h"
 
 #include "ui/TarnoAudioEditorComponent.h"
@@ -23,37 +24,25 @@ protected:
         editor->addToDesktop (0);
         editor->setTopLeftPosition (0, 0);
         editor->setVisible (true);
-        uitest::pumpUntil ([this] { return editor->isShowing(); });
-        tbtest::pumpMessages (200);
+    }
 
-        // A window closed mid-drag before this one leaves JUCE waiting for
-        // that drag's release: a first click on an empty spot ends it.
-        xdotool ("mousemove 235 565 click 1");
+    void SetUp() override
+    {
+        ASSERT_TRUE (windowtest::hasDisplay()) << "no X display: run under xvfb-run";
+        ASSERT_NO_FATAL_FAILURE (driver.waitUntilMapped (*editor));
     }
 
     juce::File user (const char* name) const { return data.getPresetsFolder().getChildFile ("User").getChildFile (name); }
 
     tarnoaudio::PresetNotice& notice() { return *findChild<tarnoaudio::PresetNotice> (*findChild<TarnoAudioEditorComponent> (*editor)); }
 
-    /** Runs xdotool with these commands, delivering messages meanwhile. */
-    static void xdotool (const juce::String& commands)
-    {
-        juce::ChildProcess tool;
-        ASSERT_TRUE (tool.start ("xdotool " + commands)) << "xdotool is missing: run scripts/setup";
-
-        while (tool.isRunning())
-            tbtest::pumpMessages (10);
-
-        tbtest::pumpMessages (300);
-    }
-
     /** A real click on the middle of a component of the window, the pointer
-        moved there first, as a hand does. */
-    static void click (const juce::Component& target)
+        moved there first, as a hand does; waits until its release arrives. */
+    void click (const juce::Component& target)
     {
-        const auto at = target.getScreenBounds().getCentre();
-        xdotool ("mousemove " + juce::String (at.x) + " " + juce::String (at.y));
-        xdotool ("click 1");
+        const auto at = juce::Desktop::getInstance().getDisplays().logicalToPhysical (target.getScreenBounds().getCentre());
+        ASSERT_NO_FATAL_FAILURE (driver.moveTo (at));
+        ASSERT_NO_FATAL_FAILURE (driver.runUntilReleased ("click 1"));
     }
 
     juce::Component& choice (const juce::String& word)
@@ -68,15 +57,18 @@ protected:
     /** The Save button clicked and the dialog closed with that name. */
     void saveAs (const char* name)
     {
-        const auto content = findChild<TarnoAudioEditorComponent> (*editor);
+        juce::Component* saveButton = nullptr;
 
-        for (auto* c : content->getChildren())
+        for (auto* c : findChild<TarnoAudioEditorComponent> (*editor)->getChildren())
             if (c->getName() == "Save")
-                click (*c);
+                saveButton = c;
 
-        ASSERT_NE (dialogs->pending, nullptr) << "the Save button opened no dialog";
+        ASSERT_NE (saveButton, nullptr);
+        ASSERT_NO_FATAL_FAILURE (click (*saveButton));
+
+        ASSERT_TRUE (windowtest::PointerDriver::waitFor ([this] { return dialogs->pending != nullptr; })) << "the Save button opened no dialog";
         std::exchange (dialogs->pending, nullptr) (user (name));
-        tbtest::pumpMessages (300);
+        ASSERT_TRUE (windowtest::PointerDriver::waitFor ([this] { return notice().isVisible(); })) << "the save never answered";
     }
 
     /** Whether the screen shows the notice as the window paints it. */
@@ -92,12 +84,12 @@ protected:
     TarnoAudioAudioProcessor processor;
     tarnoaudio::PresetManager& presets = *processor.getPresetManager();
     const std::shared_ptr<tbtest::DialogLog> dialogs = tbtest::installFakeDialogs (presets);
+    windowtest::PointerDriver driver;
     std::unique_ptr<TarnoAudioAudioProcessorEditor> editor = std::make_unique<TarnoAudioAudioProcessorEditor> (processor);
 };
 
 TEST_F (PresetNoticeOnScreen, TheQuestionShowsInTheWindowAndItsAnswersAreClicked)
 {
-    ASSERT_TRUE (windowtest::hasDisplay()) << "no X display: run under xvfb-run";
     const auto before = tbtest::contentOf (existing);
     processor.getParameterManager().setParameterValue ("drive", 55.0f);
 
@@ -117,7 +109,6 @@ TEST_F (PresetNoticeOnScreen, TheQuestionShowsInTheWindowAndItsAnswersAreClicked
 
 TEST_F (PresetNoticeOnScreen, AFailedSaveShowsInTheWindowUntilOK)
 {
-    ASSERT_TRUE (windowtest::hasDisplay()) << "no X display: run under xvfb-run";
     presets.setFileSystem (std::make_unique<tbtest::RefusingFileSystem> (tarnoaudio::PresetFileSystem::Problem::folderNotWritable));
 
     saveAs ("Other");
