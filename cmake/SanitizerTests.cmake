@@ -1,8 +1,10 @@
 # In a sanitizer build folder the unit tests also run as one labelled CTest
 # entry each: "asan" runs the whole unit suite, "tsan" only the threading
 # tests (gtest names containing "Threading"), so `ctest -L tsan` stays quick.
-# The normal build fails any test that starts a thread without that word in
-# its name (tests/support/ThreadStartWatch.h), so none is left out here.
+# The normal build fails any unit or robustness test that starts a thread
+# without that word in its name (tests/support/ThreadStartWatch.h), so none is
+# left out here; the host tests, whose bundles start threads of their own,
+# name theirs so by hand, and run here where the build has the host tools.
 if(TB_SANITIZE STREQUAL "" OR NOT TARGET tb_unit_tests)
     return()
 endif()
@@ -17,8 +19,10 @@ if(TB_SANITIZE STREQUAL "address")
     add_test(NAME tb_unit_tests_asan COMMAND tb_unit_tests)
     set_tests_properties(tb_unit_tests_asan PROPERTIES LABELS "asan" ENVIRONMENT "${TB_SANITIZER_TEST_ENV}")
 elseif(TB_SANITIZE STREQUAL "thread")
-    foreach(suite tb_unit_tests tb_robust_tests)
-        add_test(NAME ${suite}_tsan COMMAND ${suite} --gtest_filter=*Threading*)
-        set_tests_properties(${suite}_tsan PROPERTIES LABELS "tsan" ENVIRONMENT "${TB_SANITIZER_TEST_ENV}")
+    foreach(suite tb_unit_tests tb_robust_tests tb_host_tests)
+        if(TARGET ${suite})
+            add_test(NAME ${suite}_tsan COMMAND ${suite} --gtest_filter=*Threading*)
+            set_tests_properties(${suite}_tsan PROPERTIES LABELS "tsan" ENVIRONMENT "${TB_SANITIZER_TEST_ENV}")
+        endif()
     endforeach()
 endif()

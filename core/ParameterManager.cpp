@@ -330,7 +330,8 @@ void ParameterManager::announce (Entry& e, std::optional<float> value) noexcept
     // current when whoever holds the lock lets go. The mark is only ever
     // exchanged, never plainly read or written: either the holder's exchange
     // after it lets go sees the mark, or the marker's exchange comes after
-    // it and the marker finds the lock free.
+    // it and the marker finds the lock free (a try fails only when another
+    // thread holds the lock, never spuriously).
     for (;;)
     {
         if (! e.lock.tryEnter())

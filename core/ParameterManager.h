@@ -40,7 +40,12 @@ namespace tarnoaudio
     block through a flag per parameter, and announced only when its
     listener lock is free at once; whoever holds that lock announces what
     arrived meanwhile, with the value current then. Only adding and removing
-    a listener waits for the lock. */
+    a listener waits for the lock. What JUCE itself holds is beyond this:
+    AudioProcessorParameter::sendValueChangedMessageToListeners holds that
+    parameter's listener lock while it tells the tree and the host, so two
+    changes of one parameter on two threads still wait for each other there
+    (for as long as the other's notification takes: the editor's work never
+    runs inside it). */
 class ParameterManager : private juce::AudioProcessorValueTreeState::Listener,
                          private juce::ValueTree::Listener
 {

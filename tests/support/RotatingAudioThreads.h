@@ -50,7 +50,6 @@ public:
     }
 
     bool isDone() const noexcept { return blocksDone.load() == blocks; }
-    int getBlocksDone() const noexcept { return blocksDone.load(); }
 
 private:
     void run (int index)

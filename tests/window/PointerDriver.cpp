@@ -18,10 +18,14 @@ int ignoreXError (Display*, XErrorEvent*) { return 0; }
 PointerDriver::PointerDriver() : display (XOpenDisplay (nullptr), XCloseDisplay)
 {
     XSetErrorHandler (ignoreXError);
-    juce::Desktop::getInstance().addGlobalMouseListener (this);
 }
 
-PointerDriver::~PointerDriver() { juce::Desktop::getInstance().removeGlobalMouseListener (this); }
+PointerDriver::~PointerDriver()
+{
+    for (auto& window : watched)
+        if (window != nullptr)
+            window->removeMouseListener (this);
+}
 
 bool PointerDriver::waitFor (const std::function<bool()>& condition)
 {
@@ -35,6 +39,8 @@ bool PointerDriver::waitFor (const std::function<bool()>& condition)
 void PointerDriver::waitUntilMapped (juce::Component& window)
 {
     ASSERT_NE (display, nullptr) << "no X display: run under xvfb-run";
+    window.addMouseListener (this, true);
+    watched.emplace_back (&window);
     const auto handle = static_cast<::Window> (reinterpret_cast<juce::pointer_sized_uint> (window.getWindowHandle()));
     ASSERT_TRUE (waitFor ([&] {
         XWindowAttributes attributes {};
@@ -75,12 +81,14 @@ void PointerDriver::moveTo (juce::Point<int> onScreen)
     if (pointer() == onScreen)
         run ("mousemove " + juce::String (onScreen.x) + " " + juce::String (onScreen.y + 10), [] { return true; }, "a move");
 
-    const auto logical = juce::Desktop::getInstance().getDisplays().physicalToLogical (onScreen);
     run ("mousemove " + juce::String (onScreen.x) + " " + juce::String (onScreen.y),
-         [this, logical] { return lastMove == logical; }, "the pointer come over the spot");
+         [this, onScreen] { return lastMove == onScreen; }, "the pointer come over the spot");
 }
 
-void PointerDriver::mouseMove (const juce::MouseEvent& e) { lastMove = e.getScreenPosition(); }
+void PointerDriver::mouseMove (const juce::MouseEvent& e)
+{
+    lastMove = juce::Desktop::getInstance().getDisplays().logicalToPhysical (e.source.getScreenPosition()).roundToInt();
+}
 void PointerDriver::mouseUp (const juce::MouseEvent&) { ++releases; }
 void PointerDriver::mouseDoubleClick (const juce::MouseEvent&) { ++doubleClicks; }
 } // namespace windowtest

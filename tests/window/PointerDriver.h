@@ -6,14 +6,17 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 struct _XDisplay;   // Xlib's Display, whose header's macros clash with JUCE's names
 
 namespace windowtest
 {
-/** Drives a window on the display with xdotool's real pointer and key
+/** Drives windows on the display with xdotool's real pointer and key
     events, and waits for what each batch of events ends with, as JUCE hands
-    it to its components: never for a fixed time. */
+    it to the windows it was given: never for a fixed time. It listens to
+    those windows only, since JUCE's desktop also sends its global mouse
+    listeners moves of its own, made up from polling the pointer. */
 class PointerDriver final : private juce::MouseListener
 {
 public:
@@ -25,7 +28,7 @@ public:
     static bool waitFor (const std::function<bool()>& condition);
 
     /** Waits until the X server shows the window: from then on the
-        pointer's events over it go to it. */
+        pointer's events over it go to it, and this driver watches them. */
     void waitUntilMapped (juce::Component& window);
 
     /** Where the X server has the pointer, in the screen's pixels. */
@@ -43,8 +46,8 @@ public:
         arrives: the witness that every earlier event has been delivered. */
     void moveTo (juce::Point<int> onScreen);
 
-    int getReleases() const noexcept { return releases; }
     int getDoubleClicks() const noexcept { return doubleClicks; }
+    /** Where the last move a watched window was handed went, in screen pixels. */
     juce::Point<int> getLastMove() const noexcept { return lastMove; }
 
 private:
@@ -53,6 +56,7 @@ private:
     void mouseDoubleClick (const juce::MouseEvent&) override;
 
     std::unique_ptr<_XDisplay, int (*) (_XDisplay*)> display;
+    std::vector<juce::Component::SafePointer<juce::Component>> watched;
     int releases = 0, doubleClicks = 0;
     juce::Point<int> lastMove { -1, -1 };
 };

@@ -67,7 +67,7 @@ void LabelledSlider::mouseDrag (const juce::MouseEvent& e)
 
     dragProportion = juce::jlimit (0.0, 1.0, anchorProportion + dragDistance (anchorPosition, e.position) / dragPixels);
     lastDragPosition = e.position;
-    setValue (proportionOfLengthToValue (dragProportion), juce::sendNotificationSync);
+    setValue (snapValue (proportionOfLengthToValue (dragProportion), absoluteDrag), juce::sendNotificationSync);
 }
 
 int LabelledSlider::dragPixelsFor (juce::ModifierKeys mods) const noexcept

@@ -14,8 +14,9 @@ namespace tarnoaudio
     A drag is one host gesture from press to release, whatever modifier keys
     change meanwhile: a change of speed (Shift, where it makes the drag
     finer) takes effect from where the knob is, and no other key does
-    anything mid-drag. A reset click (Alt, or a double click) resets only
-    when it starts a gesture. */
+    anything mid-drag (JUCE's velocity mode, which Alt, Ctrl or Cmd would
+    switch on, is never used). A reset click (Alt, or a double click) resets
+    only when it starts a gesture. */
 class LabelledSlider : public juce::Slider,
                        public ControlAttachedLabelEmitter
 {

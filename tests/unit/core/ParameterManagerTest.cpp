@@ -294,10 +294,11 @@ TEST_F (ParameterManagerThreading, ThreeSetsBetweenBlocksAreHeardThreeTimesThenO
     EXPECT_EQ (callbacks()[0].value, 30.0f);
 }
 
-TEST_F (ParameterManagerThreading, QueueOverflowLosesNoChange)
+TEST_F (ParameterManagerThreading, AFloodOfChangesLosesNoneAndCallsBackOnceWithTheLast)
 {
-    // Flood one parameter well past a queue's 2047 ids, then change every
-    // other one once: those last changes find the queue full.
+    // Flood one parameter with thousands of changes between two blocks,
+    // then change every other one once: the block applies each parameter
+    // once, with its last value.
     const auto floodAndChangeAll = [this]
     {
         for (int i = 0; i < 3000; ++i)
