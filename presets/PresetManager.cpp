@@ -668,11 +668,14 @@ bool PresetManager::loadPreset (const Preset& preset)
     if (! file.existsAsFile() || size <= 0 || size > maxPresetFileSize)
         return false;
 
-    const juce::MemoryMappedFile mapping (file, juce::MemoryMappedFile::readOnly, false);
-    const auto* data = mapping.getData();
-    const auto mappedSize = mapping.getSize();
+    // A copy, read before the state lock: a mapping faults when another
+    // program (a sync client, a network share) truncates the file meanwhile.
+    // What was read decides, as the file may have changed since its size.
+    juce::MemoryBlock bytes;
+    juce::FileInputStream input (file);
 
-    if (data == nullptr || mappedSize == 0 || mappedSize > static_cast<size_t> (maxPresetFileSize))
+    if (! input.openedOk() || input.readIntoMemoryBlock (bytes, static_cast<ssize_t> (maxPresetFileSize) + 1) == 0
+        || bytes.getSize() > static_cast<size_t> (maxPresetFileSize))
         return false;
 
     reachedMoment (Moment::beforeApplyingLoad);
@@ -684,7 +687,8 @@ bool PresetManager::loadPreset (const Preset& preset)
     const auto applied = parameterManager.withStateTree ([&] (juce::ValueTree& state) {
         {
             const ScopedThreadMark loading (loadingThread);
-            const auto numBytes = static_cast<int> (mappedSize);
+            const auto* data = bytes.getData();
+            const auto numBytes = static_cast<int> (bytes.getSize());
 
             if (! (stateLoader ? stateLoader (data, numBytes) : parameterManager.loadPresetState (data, numBytes)))
                 return false;

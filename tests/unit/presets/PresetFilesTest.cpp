@@ -113,6 +113,56 @@ TEST_F (PresetFiles, UnusableFilesGiveFalseAndChangeNothing)
     }
 }
 
+/** Cuts the file to nothing in place, keeping it the same file, as a sync
+    client or a network share may while it is read. */
+void truncateInPlace (const juce::File& file)
+{
+    juce::FileOutputStream out (file);
+    ASSERT_TRUE (out.openedOk());
+    ASSERT_TRUE (out.setPosition (0));
+    ASSERT_TRUE (out.truncate().wasOk());
+}
+
+TEST_F (PresetFiles, AFileTruncatedByAnotherProgramWhileItLoadsLoadsAsItWasRead)
+{
+    using Moment = tarnoaudio::PresetManager::Moment;
+    enum class When { beforeTheStateLock, insideTheStateLock };
+
+    for (const auto when : { When::beforeTheStateLock, When::insideTheStateLock })
+    {
+        SCOPED_TRACE (when == When::beforeTheStateLock ? "before the state lock" : "inside the state lock");
+        const auto file = writePresetFile (user ("Synced.tno"), { { "drive", 60.0f } });
+        TarnoAudioAudioProcessor processor;
+        auto& manager = *processor.getPresetManager();
+
+        if (when == When::beforeTheStateLock)
+        {
+            manager.setMomentHook ([&] (Moment m) {
+                if (m == Moment::beforeApplyingLoad)
+                    truncateInPlace (file);
+            });
+        }
+        else
+        {
+            manager.stateLoader = [&, load = manager.stateLoader] (const void* bytes, int size) {
+                truncateInPlace (file);
+                return load (bytes, size);
+            };
+        }
+
+        ASSERT_TRUE (manager.loadPreset (manager.findPreset ({ file, tarnoaudio::presetIds::user })));
+        EXPECT_EQ (file.getSize(), 0);
+        EXPECT_EQ (processor.getParameterManager().getParameterValue ("drive"), 60.0f);
+        EXPECT_EQ (manager.getCurrentPreset().file, file);
+
+        // Read once it is cut, it is an empty file: no load, and nothing changed.
+        const auto before = saveState (processor);
+        manager.setMomentHook (nullptr);
+        EXPECT_FALSE (manager.loadPreset ({ file, tarnoaudio::presetIds::user }));
+        EXPECT_EQ (saveState (processor), before);
+    }
+}
+
 TEST_F (PresetFiles, SavingOverAPresetReplacesItInPlaceAndAnotherExtensionIsNotListed)
 {
     TarnoAudioAudioProcessor processor;
