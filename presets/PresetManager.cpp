@@ -159,6 +159,19 @@ std::optional<PresetManager::Preset> presetNamedBy (const juce::ValueTree& child
     return PresetManager::Preset { juce::File (path), juce::Identifier (categoryText) };
 }
 
+/** Where a save's bytes go: a link to a preset file elsewhere is written
+    through, so it stays a link. */
+juce::File writtenFileOf (const juce::File& file)
+{
+    auto target = file;
+
+    // As many links as the system itself follows; a loop of links ends there.
+    for (auto hops = 0; target.isSymbolicLink() && hops < 40; ++hops)
+        target = target.getLinkedTarget();
+
+    return target.existsAsFile() ? target : file;
+}
+
 int countSeparators (const juce::String& path)
 {
     const auto* text = path.toRawUTF8();
@@ -754,15 +767,18 @@ bool PresetManager::savePreset (const juce::File& file)
     return true;
 }
 
-bool PresetManager::writeAtomically (const juce::File& target, const juce::MemoryBlock& block)
+bool PresetManager::writeAtomically (const juce::File& file, const juce::MemoryBlock& block)
 {
+    const auto target = writtenFileOf (file);
     const auto folder = target.getParentDirectory();
 
     if (block.isEmpty() || fileSystem == nullptr || ! folder.createDirectory())
         return false;
 
-    // A hidden name without the preset extension, so a stray one is never listed.
-    const juce::TemporaryFile temporary (target, folder.getNonexistentChildFile ("." + target.getFileName(), ".part", false));
+    // Short, for a target whose name is as long as the folder allows; hidden
+    // and without the preset extension, so a stray one is never listed.
+    const auto stem = ".tno-" + juce::String::toHexString (juce::Random().nextInt());
+    const juce::TemporaryFile temporary (target, folder.getNonexistentChildFile (stem, ".part", false));
 
     {
         const auto output = fileSystem->createOutput (temporary.getFile());
@@ -771,13 +787,13 @@ bool PresetManager::writeAtomically (const juce::File& target, const juce::Memor
             return false;
     }
 
-    return fileSystem->replaceTarget (temporary);
+    return fileSystem->replaceTarget (temporary.getFile(), target);
 }
 
 //==============================================================================
 void PresetManager::showSaveFailure (const juce::File& file, size_t numBytes)
 {
-    const auto problem = fileSystem != nullptr ? fileSystem->findProblem (file.getParentDirectory(), numBytes)
+    const auto problem = fileSystem != nullptr ? fileSystem->findProblem (writtenFileOf (file).getParentDirectory(), numBytes)
                                                : PresetFileSystem::Problem::notWritten;
     const Preset notSaved { file, getCategoryForFile (file) };
 
