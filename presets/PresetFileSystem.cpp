@@ -1,5 +1,10 @@
 #include "presets/PresetFileSystem.h"
 
+#if ! JUCE_WINDOWS
+ #include <cstdio>
+ #include <sys/stat.h>
+#endif
+
 namespace tarnoaudio
 {
 namespace
@@ -37,9 +42,21 @@ std::unique_ptr<PresetFileSystem::Output> PresetFileSystem::createOutput (const 
     return output;
 }
 
-bool PresetFileSystem::replaceTarget (const juce::TemporaryFile& temporary)
+bool PresetFileSystem::replaceTarget (const juce::File& temporary, const juce::File& target)
 {
-    return temporary.overwriteTargetFileWithTemporary();
+   #if JUCE_WINDOWS
+    return temporary.replaceFileIn (target);
+   #else
+    // JUCE's replace retries for half a second on the calling thread, and the
+    // new file would have the default permissions rather than the old one's.
+    const auto from = temporary.getFullPathName(), to = target.getFullPathName();
+    struct stat info {};
+
+    if (stat (to.toRawUTF8(), &info) == 0 && chmod (from.toRawUTF8(), info.st_mode & 07777) != 0)
+        return false;
+
+    return std::rename (from.toRawUTF8(), to.toRawUTF8()) == 0;
+   #endif
 }
 
 PresetFileSystem::Problem PresetFileSystem::findProblem (const juce::File& folder, size_t numBytes)

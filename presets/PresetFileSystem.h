@@ -32,8 +32,10 @@ public:
     /** A stream on a new file; null when the file cannot be created. */
     virtual std::unique_ptr<Output> createOutput (const juce::File& newFile);
 
-    /** Moves the temporary file over its target in one step. */
-    virtual bool replaceTarget (const juce::TemporaryFile& temporary);
+    /** Moves the temporary file over its target in one step, tried once: a
+        failure leaves the target whole and is the caller's to report. The
+        target keeps its permissions. */
+    virtual bool replaceTarget (const juce::File& temporary, const juce::File& target);
 
     /** After a failed save of that many bytes into the folder: why, as far as
         the folder and its disk tell. */

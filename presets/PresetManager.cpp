@@ -159,6 +159,19 @@ std::optional<PresetManager::Preset> presetNamedBy (const juce::ValueTree& child
     return PresetManager::Preset { juce::File (path), juce::Identifier (categoryText) };
 }
 
+/** Where a save's bytes go: a link to a preset file elsewhere is written
+    through, so it stays a link. */
+juce::File writtenFileOf (const juce::File& file)
+{
+    auto target = file;
+
+    // As many links as the system itself follows; a loop of links ends there.
+    for (auto hops = 0; target.isSymbolicLink() && hops < 40; ++hops)
+        target = target.getLinkedTarget();
+
+    return target.existsAsFile() ? target : file;
+}
+
 int countSeparators (const juce::String& path)
 {
     const auto* text = path.toRawUTF8();
@@ -668,11 +681,14 @@ bool PresetManager::loadPreset (const Preset& preset)
     if (! file.existsAsFile() || size <= 0 || size > maxPresetFileSize)
         return false;
 
-    const juce::MemoryMappedFile mapping (file, juce::MemoryMappedFile::readOnly, false);
-    const auto* data = mapping.getData();
-    const auto mappedSize = mapping.getSize();
+    // A copy, read before the state lock: a mapping faults when another
+    // program (a sync client, a network share) truncates the file meanwhile.
+    // What was read decides, as the file may have changed since its size.
+    juce::MemoryBlock bytes;
+    juce::FileInputStream input (file);
 
-    if (data == nullptr || mappedSize == 0 || mappedSize > static_cast<size_t> (maxPresetFileSize))
+    if (! input.openedOk() || input.readIntoMemoryBlock (bytes, static_cast<ssize_t> (maxPresetFileSize) + 1) == 0
+        || bytes.getSize() > static_cast<size_t> (maxPresetFileSize))
         return false;
 
     reachedMoment (Moment::beforeApplyingLoad);
@@ -684,7 +700,8 @@ bool PresetManager::loadPreset (const Preset& preset)
     const auto applied = parameterManager.withStateTree ([&] (juce::ValueTree& state) {
         {
             const ScopedThreadMark loading (loadingThread);
-            const auto numBytes = static_cast<int> (mappedSize);
+            const auto* data = bytes.getData();
+            const auto numBytes = static_cast<int> (bytes.getSize());
 
             if (! (stateLoader ? stateLoader (data, numBytes) : parameterManager.loadPresetState (data, numBytes)))
                 return false;
@@ -750,15 +767,18 @@ bool PresetManager::savePreset (const juce::File& file)
     return true;
 }
 
-bool PresetManager::writeAtomically (const juce::File& target, const juce::MemoryBlock& block)
+bool PresetManager::writeAtomically (const juce::File& file, const juce::MemoryBlock& block)
 {
+    const auto target = writtenFileOf (file);
     const auto folder = target.getParentDirectory();
 
     if (block.isEmpty() || fileSystem == nullptr || ! folder.createDirectory())
         return false;
 
-    // A hidden name without the preset extension, so a stray one is never listed.
-    const juce::TemporaryFile temporary (target, folder.getNonexistentChildFile ("." + target.getFileName(), ".part", false));
+    // Short, for a target whose name is as long as the folder allows; hidden
+    // and without the preset extension, so a stray one is never listed.
+    const auto stem = ".tno-" + juce::String::toHexString (juce::Random().nextInt());
+    const juce::TemporaryFile temporary (target, folder.getNonexistentChildFile (stem, ".part", false));
 
     {
         const auto output = fileSystem->createOutput (temporary.getFile());
@@ -767,13 +787,13 @@ bool PresetManager::writeAtomically (const juce::File& target, const juce::Memor
             return false;
     }
 
-    return fileSystem->replaceTarget (temporary);
+    return fileSystem->replaceTarget (temporary.getFile(), target);
 }
 
 //==============================================================================
 void PresetManager::showSaveFailure (const juce::File& file, size_t numBytes)
 {
-    const auto problem = fileSystem != nullptr ? fileSystem->findProblem (file.getParentDirectory(), numBytes)
+    const auto problem = fileSystem != nullptr ? fileSystem->findProblem (writtenFileOf (file).getParentDirectory(), numBytes)
                                                : PresetFileSystem::Problem::notWritten;
     const Preset notSaved { file, getCategoryForFile (file) };
 

@@ -182,7 +182,7 @@ private:
     std::pair<bool, bool> refreshCatalogue();
     std::vector<juce::File> findPresetFiles() const;
 
-    bool writeAtomically (const juce::File& target, const juce::MemoryBlock& block);
+    bool writeAtomically (const juce::File& file, const juce::MemoryBlock& block);
     void showSaveFailure (const juce::File& file, size_t numBytes);
     juce::File withPresetExtension (const juce::File& chosen) const;
     void saveChosenFile (const juce::File& chosen);

@@ -47,8 +47,12 @@ void PresetCombo::mouseDown (const juce::MouseEvent&)
 {
     toggleVisible (*windowCloser);
     toggleVisible (*presetWindow);
-    // Above the catcher, without taking the keyboard focus.
-    presetWindow->toFront (false);
+
+    // Directly above the catcher and no higher, so the power-off cover, a
+    // save's notice and the overlay stay above it: behind the catcher, then
+    // the catcher behind it.
+    presetWindow->toBehind (windowCloser);
+    windowCloser->toBehind (presetWindow);
 }
 
 void PresetCombo::paint (juce::Graphics& g)

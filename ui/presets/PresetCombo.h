@@ -5,10 +5,11 @@
 namespace tarnoaudio
 {
 /** The pill that names the current preset, in lower case. A click opens the
-    preset browser over the editor, with the click catcher under it that
-    closes it; the next click closes both. The browser and the catcher are
-    siblings owned by the editor content and outlive the selector. Message
-    thread only; the manager must outlive it. */
+    preset browser directly above the click catcher that closes it, so what
+    lies above the catcher stays above the browser; the next click closes
+    both. The browser and the catcher are siblings owned by the editor
+    content and outlive the selector. Message thread only; the manager must
+    outlive it. */
 class PresetCombo : public juce::Component,
                     public juce::SettableTooltipClient,
                     public PresetManager::PresetManagerListener

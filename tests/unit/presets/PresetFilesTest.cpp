@@ -1,5 +1,6 @@
 #include "unit/presets/PresetTestSupport.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -113,6 +114,56 @@ TEST_F (PresetFiles, UnusableFilesGiveFalseAndChangeNothing)
     }
 }
 
+/** Cuts the file to nothing in place, keeping it the same file, as a sync
+    client or a network share may while it is read. */
+void truncateInPlace (const juce::File& file)
+{
+    juce::FileOutputStream out (file);
+    ASSERT_TRUE (out.openedOk());
+    ASSERT_TRUE (out.setPosition (0));
+    ASSERT_TRUE (out.truncate().wasOk());
+}
+
+TEST_F (PresetFiles, AFileTruncatedByAnotherProgramWhileItLoadsLoadsAsItWasRead)
+{
+    using Moment = tarnoaudio::PresetManager::Moment;
+    enum class When { beforeTheStateLock, insideTheStateLock };
+
+    for (const auto when : { When::beforeTheStateLock, When::insideTheStateLock })
+    {
+        SCOPED_TRACE (when == When::beforeTheStateLock ? "before the state lock" : "inside the state lock");
+        const auto file = writePresetFile (user ("Synced.tno"), { { "drive", 60.0f } });
+        TarnoAudioAudioProcessor processor;
+        auto& manager = *processor.getPresetManager();
+
+        if (when == When::beforeTheStateLock)
+        {
+            manager.setMomentHook ([&] (Moment m) {
+                if (m == Moment::beforeApplyingLoad)
+                    truncateInPlace (file);
+            });
+        }
+        else
+        {
+            manager.stateLoader = [&, load = manager.stateLoader] (const void* bytes, int size) {
+                truncateInPlace (file);
+                return load (bytes, size);
+            };
+        }
+
+        ASSERT_TRUE (manager.loadPreset (manager.findPreset ({ file, tarnoaudio::presetIds::user })));
+        EXPECT_EQ (file.getSize(), 0);
+        EXPECT_EQ (processor.getParameterManager().getParameterValue ("drive"), 60.0f);
+        EXPECT_EQ (manager.getCurrentPreset().file, file);
+
+        // Read once it is cut, it is an empty file: no load, and nothing changed.
+        const auto before = saveState (processor);
+        manager.setMomentHook (nullptr);
+        EXPECT_FALSE (manager.loadPreset ({ file, tarnoaudio::presetIds::user }));
+        EXPECT_EQ (saveState (processor), before);
+    }
+}
+
 TEST_F (PresetFiles, SavingOverAPresetReplacesItInPlaceAndAnotherExtensionIsNotListed)
 {
     TarnoAudioAudioProcessor processor;
@@ -133,6 +184,75 @@ TEST_F (PresetFiles, SavingOverAPresetReplacesItInPlaceAndAnotherExtensionIsNotL
     EXPECT_EQ (namesOf (manager.getPresetsForCategory (tarnoaudio::presetIds::user)), juce::StringArray ({ "Voice" }));
 }
 
+mode_t permissionsOf (const juce::File& file)
+{
+    struct stat info {};
+    EXPECT_EQ (stat (file.getFullPathName().toRawUTF8(), &info), 0) << file.getFullPathName();
+    return info.st_mode & 07777;
+}
+
+TEST_F (PresetFiles, EveryLegalNameIsSavedAndSavedOverInPlace)
+{
+    const auto elsewhere = data.getFolder().getChildFile ("Synced/Shared.tno");
+    const auto longest = juce::String::repeatedString ("n", 255 - 4) + ".tno";   // as long as a file name may be
+    const struct
+    {
+        const char* what;
+        juce::File file;
+        std::function<void (const juce::File&)> prepare;
+    } cases[] {
+        { "the longest name", user (longest.toRawUTF8()), [] (const juce::File&) {} },
+        { "dots in the name", user ("Vox v1.2.final.tno"), [] (const juce::File&) {} },
+        { "a link to a preset elsewhere", user ("Shared.tno"), [&] (const juce::File& link) {
+              writePresetFile (elsewhere, { { "drive", 5.0f } });
+              ASSERT_TRUE (elsewhere.createSymbolicLink (link, false));
+          } },
+        { "a preset only its owner may read", user ("Private.tno"), [] (const juce::File& file) {
+              writePresetFile (file, { { "drive", 5.0f } });
+              ASSERT_EQ (chmod (file.getFullPathName().toRawUTF8(), 0600), 0);
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        user ("").deleteRecursively();
+        elsewhere.getParentDirectory().deleteRecursively();
+        c.prepare (c.file);
+        const auto isLink = c.file.isSymbolicLink();
+
+        TarnoAudioAudioProcessor processor;
+        auto& manager = *processor.getPresetManager();
+        auto& parameters = processor.getParameterManager();
+
+        // Each is saved over, a new one once it is made.
+        if (! c.file.exists())
+        {
+            ASSERT_TRUE (manager.savePreset (c.file));
+        }
+
+        const auto permissions = permissionsOf (c.file);
+        parameters.setParameterValue ("drive", 70.0f);
+        ASSERT_TRUE (manager.savePreset (c.file));
+
+        EXPECT_EQ (contentOf (c.file), saveState (processor));
+        EXPECT_EQ (permissionsOf (c.file), permissions);
+        EXPECT_EQ (c.file.isSymbolicLink(), isLink);
+
+        // Nothing is left beside the file or the file it links to, hidden files included.
+        for (const auto& folder : { c.file.getParentDirectory(), c.file.getLinkedTarget().getParentDirectory() })
+            EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles, "*"), 1) << folder.getFullPathName();
+
+        TarnoAudioAudioProcessor reader;
+        auto& readerPresets = *reader.getPresetManager();
+        const auto listed = readerPresets.findPreset ({ c.file, tarnoaudio::presetIds::user });
+        EXPECT_EQ (listed.file, c.file);
+        EXPECT_EQ (listed.name.toString(), c.file.getFileNameWithoutExtension());
+        ASSERT_TRUE (readerPresets.loadPreset (listed));
+        EXPECT_EQ (reader.getParameterManager().getParameterValue ("drive"), 70.0f);
+    }
+}
+
 //==============================================================================
 enum class Failure { cannotCreate, cannotWrite, flushFails, cannotReplace };
 
@@ -150,9 +270,9 @@ public:
         return std::make_unique<FailingOutput> (PresetFileSystem::createOutput (newFile), failure);
     }
 
-    bool replaceTarget (const juce::TemporaryFile& temporary) override
+    bool replaceTarget (const juce::File& temporary, const juce::File& target) override
     {
-        return failure != Failure::cannotReplace && PresetFileSystem::replaceTarget (temporary);
+        return failure != Failure::cannotReplace && PresetFileSystem::replaceTarget (temporary, target);
     }
 
 private:

@@ -142,5 +142,39 @@ TEST_P (EditorContentLayout, PressesReachTheControlTheUserSees)
     EXPECT_TRUE (lands ({ 41, 39 }, child (boundTo ("power"))));
 }
 
+TEST_F (EditorContent, TheOpenBrowserLiesDirectlyOverItsCatcherAndUnderASavesNotice)
+{
+    open();
+    auto& notice = childOf<tarnoaudio::PresetNotice>();
+    presets().getSavePrompt()->askToReplace ({ data.getPresetsFolder().getChildFile ("Zeta/Dark.tno"), juce::Identifier ("Zeta") },
+                                             [] (bool) {});
+    ASSERT_TRUE (notice.isVisible());
+
+    // The stack as it was, with the browser moved up to lie on its catcher.
+    auto expected = stack();
+    const auto byName = [&] (const char* name) {
+        return std::find_if (expected.begin(), expected.end(), [name] (const ChildCase& c) { return juce::String (c.name) == name; });
+    };
+    std::rotate (byName ("presetWindow"), byName ("presetWindow") + 1, byName ("windowCloser") + 1);
+
+    auto& pill = childOf<tarnoaudio::PresetCombo>();
+    const auto click = uitest::mouseEvent (&pill, { 150.0f, 10.0f }, juce::ModifierKeys::leftButtonModifier);
+
+    // Opened, closed by the pill and opened again: the same place each time.
+    for (const auto opens : { true, false, true })
+    {
+        pill.mouseDown (click);
+        ASSERT_EQ (childOf<tarnoaudio::PresetWindow>().isVisible(), opens);
+
+        for (size_t i = 0; i < expected.size(); ++i)
+            EXPECT_TRUE (expected[i].kind (*content->getChildComponent (static_cast<int> (i)))) << expected[i].name << " out of its place";
+    }
+
+    // The question stays in front of the browser it overlaps.
+    EXPECT_TRUE (lands ({ 235, 80 }, notice));
+    EXPECT_TRUE (lands ({ 235, 150 }, childOf<tarnoaudio::PresetWindow>()));
+    EXPECT_TRUE (lands ({ 235, 300 }, childOf<tarnoaudio::WindowCloser>()));
+}
+
 INSTANTIATE_TEST_SUITE_P (Scale, EditorContentLayout, testing::Values (1, 2));
 } // namespace

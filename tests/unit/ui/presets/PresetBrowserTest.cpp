@@ -308,11 +308,12 @@ TEST_F (PresetBrowser, ThreadingAHostRestoringAProjectOnItsThreadIsShownOnTheMes
     EXPECT_EQ (presets().getSelectedRow(), 0);
 }
 
-TEST_F (PresetBrowser, ThePillOpensAndClosesTheBrowserWithItsCatcherAboveIt)
+TEST_F (PresetBrowser, ThePillOpensAndClosesTheBrowserDirectlyAboveItsCatcher)
 {
     open();
     juce::Component sibling;
-    editor.addAndMakeVisible (sibling);   // added later, so above the browser
+    editor.addAndMakeVisible (sibling);   // added later, so above the browser, and it stays there
+    window->toBehind (&closer);          // as the editor adds them
 
     auto pressPill = [&] { combo->mouseDown (uitest::mouseEvent (combo.get(), { 100.0f, 10.0f }, juce::ModifierKeys::leftButtonModifier)); };
     pressPill();
@@ -322,6 +323,7 @@ TEST_F (PresetBrowser, ThePillOpensAndClosesTheBrowserWithItsCatcherAboveIt)
     pressPill();
     EXPECT_TRUE (window->isVisible());
     EXPECT_TRUE (closer.isVisible());
-    EXPECT_GT (editor.getIndexOfChildComponent (window.get()), editor.getIndexOfChildComponent (&sibling));
+    EXPECT_EQ (editor.getIndexOfChildComponent (window.get()), editor.getIndexOfChildComponent (&closer) + 1);
+    EXPECT_LT (editor.getIndexOfChildComponent (window.get()), editor.getIndexOfChildComponent (&sibling));
 }
 } // namespace
