@@ -562,6 +562,71 @@ TEST_F (EditorWindow, AHostsScaleShrinksTheLimitsByAsMuch)
 }
 
 //==============================================================================
+/** Messages delivered until the condition holds, for up to three seconds:
+    the window looks at its display once a second. */
+bool pumpUntilDisplayLookedAt (const std::function<bool()>& condition)
+{
+    for (int i = 0; i < 300 && ! condition(); ++i)
+        tbtest::pumpMessages (10);
+
+    return condition();
+}
+
+// JUCE tells no component that a display changed (a new resolution, a
+// panel, a monitor unplugged): the window follows its display all the
+// same, keeps the stored scale and takes it back once there is room.
+TEST_F (EditorWindow, FollowsItsDisplayWhenTheDisplayItselfChanges)
+{
+    struct Case
+    {
+        const char* name;
+        std::initializer_list<juce::Displays::Display> before, after;
+        int width, height;   // in the display after: the largest at the ratio in its height
+    };
+
+    const Case cases[] {
+        { "a lower resolution", { display ({ 0, 0, 2560, 1440 }) }, { display ({ 0, 0, 1280, 1024 }) }, 819, 1024 },
+        { "a panel along the top", { display ({ 0, 0, 1920, 1200 }) },
+          { display ({ 0, 0, 1920, 1200 }, 1.0, { 0, 40, 1920, 1160 }) }, 927, 1160 },
+        { "a desktop scale of 2", { display ({ 0, 0, 2560, 1440 }) }, { display ({ 0, 0, 1280, 720 }, 2.0) }, 576, 720 },
+        { "its monitor unplugged", { display ({ 0, 0, 2560, 1440 }), display ({ 2560, 0, 1280, 1024 }) },
+          { display ({ 0, 0, 1280, 1024 }) }, 819, 1024 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        storeScale (2.0);
+        const ScopedDisplays before { c.before };
+        Editor editor (processor);
+        editor.setTopLeftPosition (0, 0);
+        ASSERT_EQ (sizeOf (editor), juce::Point<int> (940, 1176));
+
+        {
+            const ScopedDisplays after { c.after };
+            EXPECT_TRUE (pumpUntilDisplayLookedAt ([&] { return sizeOf (editor) == juce::Point<int> (c.width, c.height); }))
+                << sizeOf (editor).toString();
+            EXPECT_EQ (getMaximumSize (editor), juce::Point<int> (c.width, c.height));
+            EXPECT_EQ (static_cast<double> (storedScale (processor)), 2.0);
+        }
+
+        EXPECT_TRUE (pumpUntilDisplayLookedAt ([&] { return sizeOf (editor) == juce::Point<int> (940, 1176); }))
+            << "not given back: " << sizeOf (editor).toString();
+        EXPECT_EQ (static_cast<double> (storedScale (processor)), 2.0);
+    }
+}
+
+TEST_F (EditorWindow, TheBackgroundFollowsANewScaleOfItsDisplay)
+{
+    Editor editor (processor);
+    const auto artwork = decodedBackground (true);
+    ASSERT_LT (alike (paint (editor, 2.0f), artwork, 1), 0.9) << "the 1x screen has only half the pixels";
+
+    const ScopedDisplays scaled { display (roomyScreen().totalArea, 2.0) };
+    EXPECT_TRUE (pumpUntilDisplayLookedAt ([&] { return alike (paint (editor, 2.0f), artwork, 1) == 1.0; }));
+}
+
+//==============================================================================
 TEST_F (EditorWindow, NamesTheHostParameterOfABoundComponentOrOfItsParent)
 {
     Editor editor (processor);
