@@ -2,11 +2,14 @@
 
 #include "core/TarnoAudioAudioProcessor.h"
 #include "support/ScopedDataHome.h"
+#include "ui/window/ScreenChanges.h"
 #include "ui/window/TarnoAudioAudioProcessorEditor.h"
 
 // The window's costs on the message thread: a resize (what every step of a
 // corner drag costs), a paint of the whole window and a frame of moving
-// meters, in software, on a 1x screen and on one of scale 2.
+// meters, in software, on a 1x screen and on one of scale 2, and the look
+// at the X screen an open window takes once a second (on an X display
+// only, as under xvfb-run; without one it does nothing).
 namespace
 {
 /** One processor and window for all runs; JUCE's GUI lives as long. */
@@ -113,8 +116,17 @@ void meterFrame (benchmark::State& state)
         benchmark::DoNotOptimize (frame.image.getPixelData());
     }
 }
+/** The once-a-second look at the X screen, when it has not changed. */
+void screenCheck (benchmark::State& state)
+{
+    Window::get();
+
+    for (auto _ : state)
+        tarnoaudio::refreshDisplaysIfTheScreenChanged();
+}
 } // namespace
 
 BENCHMARK (resizeStep)->Arg (588)->Arg (1000)->Unit (benchmark::kMillisecond);
 BENCHMARK (paintWindow)->ArgNames ({ "height", "screen" })->Args ({ 588, 1 })->Args ({ 882, 1 })->Args ({ 1176, 1 })->Args ({ 588, 2 })->Unit (benchmark::kMillisecond);
 BENCHMARK (meterFrame)->ArgNames ({ "height", "area", "screen" })->ArgsProduct ({ { 588, 1176 }, { -1, 0, 1, 2, 3, 4 }, { 1 } })->Args ({ 588, -1, 2 })->Unit (benchmark::kMicrosecond);
+BENCHMARK (screenCheck)->Unit (benchmark::kMicrosecond);

@@ -21,7 +21,7 @@ find_package(X11 REQUIRED)
 file(GLOB TB_WINDOW_TEST_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/window/*.cpp")
 add_executable(tb_window_tests ${TB_WINDOW_TEST_SOURCES} tests/support/TestMain.cpp)
 target_include_directories(tb_window_tests PRIVATE "${CMAKE_SOURCE_DIR}/tests")
-target_link_libraries(tb_window_tests PRIVATE tb_plugin_usage GTest::gtest X11::X11)
+target_link_libraries(tb_window_tests PRIVATE tb_plugin_usage GTest::gtest X11::X11 X11::Xrandr)
 tb_enable_warnings(${TB_WINDOW_TEST_SOURCES})
 
 # A desktop of a scale: an XSETTINGS manager of its own on the display.

@@ -5,6 +5,7 @@
 #include "ui/window/OpenGLAvailability.h"
 #include "window/PointerDriver.h"
 #include "window/ScreenGrab.h"
+#include "window/ScreenSize.h"
 
 // The window on a real X display (a virtual one, started by the test's
 // command): what the screen shows, read back from the X server. The same
@@ -258,6 +259,30 @@ TEST_F (EditorFitsTheDisplay, AStoredSizeThatDoesNotFitOpensAtTheLargestThatDoes
     }
 
     EXPECT_EQ (static_cast<double> (storedScale (processor)), 2.0) << "an open and close without a resize changed it";
+}
+
+// JUCE tells the window nothing when the screen's resolution changes: the
+// window still follows, and takes the stored size back once there is room.
+TEST_F (EditorFitsTheDisplay, FollowsTheScreenToALowerResolutionAndBack)
+{
+    storeScale (2.0);
+    const auto editor = openMappedWindow();
+    const auto fillsTheHeight = [&] { return editor->getScreenBounds().getHeight() == usableArea().getHeight(); };
+    ASSERT_TRUE (waitFor (fillsTheHeight));
+    const auto before = editor->getScreenBounds();
+
+    {
+        // 900 logical pixels high: room for 719 x 900 at the ratio.
+        const ScopedScreenSize lower ({ usableArea().getWidth() * desktopScale(), 900 * desktopScale() });
+        ASSERT_TRUE (lower.isSet()) << "the X server refused the size";
+        EXPECT_TRUE (waitFor ([&] { return usableArea().getHeight() == 900 && fillsTheHeight(); }))
+            << editor->getScreenBounds().toString() << " on " << usableArea().toString();
+        EXPECT_EQ (editor->getScreenBounds(), juce::Rectangle<int> (0, 0, 719, 900));
+        EXPECT_EQ (static_cast<double> (storedScale (processor)), 2.0);
+    }
+
+    EXPECT_TRUE (waitFor ([&] { return editor->getScreenBounds() == before; })) << editor->getScreenBounds().toString();
+    EXPECT_EQ (static_cast<double> (storedScale (processor)), 2.0);
 }
 
 TEST_F (EditorFitsTheDisplay, TheCornerDraggedAsFarAsThePointerGoesStaysOnTheScreenAndComesBack)

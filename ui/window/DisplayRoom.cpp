@@ -4,16 +4,6 @@ namespace tarnoaudio
 {
 namespace
 {
-const juce::Displays::Display* displayOf (const juce::Component& component)
-{
-    const auto& displays = juce::Desktop::getInstance().getDisplays();
-    const auto bounds = component.getScreenBounds();
-
-    // Before it has a size (a window being made) every display holds none of it.
-    return bounds.isEmpty() ? displays.getDisplayForPoint (bounds.getPosition())
-                            : displays.getDisplayForRect (bounds);
-}
-
 /** Logical screen pixels per unit of the component: its own transform (a
     host's scale) and those above it. */
 float screenPixelsPerUnit (const juce::Component& component)
@@ -42,6 +32,16 @@ juce::Point<float> inUnits (const juce::Component& component, juce::Point<int> s
     return screenPixels.toFloat() / screenPixelsPerUnit (component);
 }
 } // namespace
+
+const juce::Displays::Display* displayOf (const juce::Component& component)
+{
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+    const auto bounds = component.getScreenBounds();
+
+    // Before it has a size (a window being made) every display holds none of it.
+    return bounds.isEmpty() ? displays.getDisplayForPoint (bounds.getPosition())
+                            : displays.getDisplayForRect (bounds);
+}
 
 float physicalPixelsPerUnit (const juce::Component& component)
 {

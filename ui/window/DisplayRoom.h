@@ -12,6 +12,10 @@ namespace tarnoaudio
     (the editor's own transform), any transform above it and the desktop's
     scale are taken into account. Message thread only. */
 
+/** The display of juce::Displays that holds most of the component (the one
+    nearest its position before it has a size); nothing when none is known. */
+const juce::Displays::Display* displayOf (const juce::Component&);
+
 /** How many of the screen's physical pixels one unit of the component
     covers: its window's platform scale (a desktop scale) times the
     desktop's global scale times every transform from the component up.

@@ -1,12 +1,26 @@
 #include "ui/window/DisplayWatcher.h"
 
+#include "ui/window/DisplayRoom.h"
+#include "ui/window/ScreenChanges.h"
+
 namespace tarnoaudio
 {
+namespace
+{
+// Soon enough for the window to follow a changed display as the user
+// looks, rarely enough to cost nothing.
+constexpr int displayCheckMilliseconds = 1000;
+} // namespace
+
 DisplayWatcher::DisplayWatcher (juce::Component& watched, std::function<void()> onChangeToCall)
     : component (watched), onChange (std::move (onChangeToCall))
 {
     component.addComponentListener (this);
     watchHolders();
+    // Also what the screen is like now, to tell changes from.
+    refreshDisplaysIfTheScreenChanged();
+    lastSeen = displayNow();
+    startTimer (displayCheckMilliseconds);
 }
 
 DisplayWatcher::~DisplayWatcher()
@@ -18,14 +32,14 @@ DisplayWatcher::~DisplayWatcher()
 void DisplayWatcher::componentMovedOrResized (juce::Component& moved, bool wasMoved, bool)
 {
     if (&moved != &component || wasMoved)
-        onChange();
+        changed();
 }
 
 void DisplayWatcher::componentParentHierarchyChanged (juce::Component&)
 {
     stopWatchingHolders();
     watchHolders();
-    onChange();
+    changed();
 }
 
 void DisplayWatcher::componentBeingDeleted (juce::Component& deleted)
@@ -41,7 +55,29 @@ void DisplayWatcher::nativeScaleFactorChanged (double)
 
 void DisplayWatcher::handleAsyncUpdate()
 {
+    changed();
+}
+
+void DisplayWatcher::timerCallback()
+{
+    refreshDisplaysIfTheScreenChanged();
+
+    if (displayNow() != lastSeen)
+        changed();
+}
+
+void DisplayWatcher::changed()
+{
+    lastSeen = displayNow();
     onChange();
+}
+
+DisplayWatcher::DisplaySeen DisplayWatcher::displayNow() const
+{
+    if (const auto* display = displayOf (component))
+        return { display->userArea, display->scale };
+
+    return {};
 }
 
 void DisplayWatcher::watchHolders()

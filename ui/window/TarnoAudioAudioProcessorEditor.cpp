@@ -49,6 +49,13 @@ bool fitsIn (juce::Point<int> size, std::optional<juce::Point<float>> room)
     return ! room.has_value() || (static_cast<float> (size.x) <= room->x + rounding && static_cast<float> (size.y) <= room->y + rounding);
 }
 
+/** Whether a size is another's give or take a host's rounding. */
+bool isNearly (juce::Point<int> size, std::optional<juce::Point<int>> other)
+{
+    constexpr int rounding = 2;
+    return other.has_value() && std::abs (size.x - other->x) <= rounding && std::abs (size.y - other->y) <= rounding;
+}
+
 /** The largest size at the window's ratio, from the smallest to the largest
     scale, that fits in the room; the smallest where even that does not. */
 juce::Point<int> largestSizeIn (std::optional<juce::Point<float>> room)
@@ -145,12 +152,17 @@ void TarnoAudioAudioProcessorEditor::resized()
     const auto scale = juce::jlimit (minimumScale, maximumScale,
                                      static_cast<float> (getHeight()) / static_cast<float> (baseHeight));
 
-    // The user's size, through the corner or the host; not one the display forced.
-    if (! sizeForcedByDisplay)
+    // The user's size, through the corner or the host; not one the display
+    // forced, nor a host's answer to that one a pixel or two off (its
+    // rounding), which would lose the size the user chose.
+    const auto forced = sizeForcedByDisplay || (! cornerDragged && isNearly ({ getWidth(), getHeight() }, lastForcedSize));
+
+    if (! forced)
     {
         storeScale (scale);
         chosenScale = scale;
         shrunkToFit = false;
+        lastForcedSize.reset();
     }
 
     // The content keeps its layout; zooming only changes the transform.
@@ -267,14 +279,22 @@ void TarnoAudioAudioProcessorEditor::fitToDisplay()
     const auto room = tarnoaudio::roomOnDisplay (*this);
     const auto largest = updateSizeLimits();
     const auto chosen = sizeAtScale (chosenScale);
-    auto size = shrunkToFit ? chosen : juce::Point<int> { getWidth(), getHeight() };
+    const juce::Point<int> current { getWidth(), getHeight() };
+    auto size = shrunkToFit ? chosen : current;
 
     if (! fitsIn (size, room))
         size = largest;
 
-    if (size != juce::Point<int> { getWidth(), getHeight() })
+    // A host that answered the size forced last with its own rounding keeps
+    // its answer: forcing that size again would be answered the same way.
+    if (size == largest && lastForcedSize == largest && isNearly (current, largest))
+        size = current;
+
+    if (size != current)
     {
-        const juce::ScopedValueSetter<bool> forced (sizeForcedByDisplay, size != chosen);
+        const auto forced = size != chosen;
+        lastForcedSize = forced ? std::optional (size) : std::nullopt;
+        const juce::ScopedValueSetter<bool> forcing (sizeForcedByDisplay, forced);
         setSize (size.x, size.y);
     }
 

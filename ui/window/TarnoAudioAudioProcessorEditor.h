@@ -13,6 +13,7 @@
 #include "ui/window/ResizeCorner.h"
 
 #include <memory>
+#include <optional>
 
 class TarnoAudioAudioProcessor;
 
@@ -80,10 +81,12 @@ private:
     std::unique_ptr<tarnoaudio::ResizeCorner> resizeCorner;
     // The scale the user chose (stored), and whether the window shows less
     // because the display has no room for it; resizes the display forces
-    // store nothing. A fit ignores what its own resize makes the windows
-    // around it tell.
+    // store nothing, nor do a host's answers to them a pixel or two off (its
+    // rounding of its own scale), for which the last forced size is kept. A
+    // fit ignores what its own resize makes the windows around it tell.
     float chosenScale = minimumScale;
     bool shrunkToFit = false, sizeForcedByDisplay = false, fitting = false, cornerDragged = false;
+    std::optional<juce::Point<int>> lastForcedSize;
     // Hosts move colour_scheme on their own threads and the audio thread
     // re-announces changes: the link hands them to the message thread
     // without locking or allocating there.

@@ -562,6 +562,182 @@ TEST_F (EditorWindow, AHostsScaleShrinksTheLimitsByAsMuch)
 }
 
 //==============================================================================
+/** Messages delivered until the condition holds, for up to three seconds:
+    the window looks at its display once a second. */
+bool pumpUntilDisplayLookedAt (const std::function<bool()>& condition)
+{
+    for (int i = 0; i < 300 && ! condition(); ++i)
+        tbtest::pumpMessages (10);
+
+    return condition();
+}
+
+// JUCE tells no component that a display changed (a new resolution, a
+// panel, a monitor unplugged): the window follows its display all the
+// same, keeps the stored scale and takes it back once there is room.
+TEST_F (EditorWindow, FollowsItsDisplayWhenTheDisplayItselfChanges)
+{
+    struct Case
+    {
+        const char* name;
+        std::initializer_list<juce::Displays::Display> before, after;
+        int width, height;   // in the display after: the largest at the ratio in its height
+    };
+
+    const Case cases[] {
+        { "a lower resolution", { display ({ 0, 0, 2560, 1440 }) }, { display ({ 0, 0, 1280, 1024 }) }, 819, 1024 },
+        { "a panel along the top", { display ({ 0, 0, 1920, 1200 }) },
+          { display ({ 0, 0, 1920, 1200 }, 1.0, { 0, 40, 1920, 1160 }) }, 927, 1160 },
+        { "a desktop scale of 2", { display ({ 0, 0, 2560, 1440 }) }, { display ({ 0, 0, 1280, 720 }, 2.0) }, 576, 720 },
+        { "its monitor unplugged", { display ({ 0, 0, 2560, 1440 }), display ({ 2560, 0, 1280, 1024 }) },
+          { display ({ 0, 0, 1280, 1024 }) }, 819, 1024 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        storeScale (2.0);
+        const ScopedDisplays before { c.before };
+        Editor editor (processor);
+        editor.setTopLeftPosition (0, 0);
+        ASSERT_EQ (sizeOf (editor), juce::Point<int> (940, 1176));
+
+        {
+            const ScopedDisplays after { c.after };
+            EXPECT_TRUE (pumpUntilDisplayLookedAt ([&] { return sizeOf (editor) == juce::Point<int> (c.width, c.height); }))
+                << sizeOf (editor).toString();
+            EXPECT_EQ (getMaximumSize (editor), juce::Point<int> (c.width, c.height));
+            EXPECT_EQ (static_cast<double> (storedScale (processor)), 2.0);
+        }
+
+        EXPECT_TRUE (pumpUntilDisplayLookedAt ([&] { return sizeOf (editor) == juce::Point<int> (940, 1176); }))
+            << "not given back: " << sizeOf (editor).toString();
+        EXPECT_EQ (static_cast<double> (storedScale (processor)), 2.0);
+    }
+}
+
+TEST_F (EditorWindow, TheBackgroundFollowsANewScaleOfItsDisplay)
+{
+    Editor editor (processor);
+    const auto artwork = decodedBackground (true);
+    ASSERT_LT (alike (paint (editor, 2.0f), artwork, 1), 0.9) << "the 1x screen has only half the pixels";
+
+    const ScopedDisplays scaled { display (roomyScreen().totalArea, 2.0) };
+    EXPECT_TRUE (pumpUntilDisplayLookedAt ([&] { return alike (paint (editor, 2.0f), artwork, 1) == 1.0; }));
+}
+
+//==============================================================================
+/** A host's window around the editor that answers each size the editor
+    asks for later, with its own rounding of its scale one pixel off in
+    each direction, and gives the editor that size as it takes it, as
+    JUCE's VST3 wrapper passes a host's answer on. */
+class RoundingHostWindow final : public juce::Component,
+                                 private juce::ComponentListener,
+                                 private juce::AsyncUpdater
+{
+public:
+    explicit RoundingHostWindow (Editor& e) : editor (e)
+    {
+        addAndMakeVisible (editor);
+        setSize (editor.getWidth(), editor.getHeight());
+        editor.addComponentListener (this);
+        triggerAsyncUpdate();
+    }
+
+    ~RoundingHostWindow() override { editor.removeComponentListener (this); }
+
+    int answers = 0;
+
+private:
+    void componentMovedOrResized (juce::Component&, bool, bool wasResized) override
+    {
+        if (wasResized && ! answering)
+            triggerAsyncUpdate();
+    }
+
+    void handleAsyncUpdate() override
+    {
+        const juce::ScopedValueSetter<bool> inside (answering, true);
+        ++answers;
+        setSize (editor.getWidth() + 1, editor.getHeight() + 1);
+    }
+
+    void resized() override
+    {
+        if (answering)
+            editor.setSize (getWidth(), getHeight());
+    }
+
+    Editor& editor;
+    bool answering = false;
+};
+
+// A host's answer to the size the display forced, off by its rounding, is
+// no choice of the user's: the stored scale stays. A size of the host's
+// own is stored.
+TEST_F (EditorWindow, AHostsSizeOffTheForcedOneByItsRoundingKeepsTheStoredScale)
+{
+    struct Answer
+    {
+        const char* name;
+        int width, height;
+        double storedAfter;
+    };
+
+    const Answer answers[] {
+        { "a pixel larger", 820, 1025, 2.0 },
+        { "a pixel smaller", 818, 1023, 2.0 },
+        { "two pixels taller", 819, 1026, 2.0 },
+        { "a pixel narrower", 818, 1024, 2.0 },
+        { "a size of its own", 705, 882, 1.5 },
+        { "three pixels smaller", 816, 1021, static_cast<double> (1021.0f / 588.0f) },
+    };
+
+    const ScopedDisplays small { display ({ 0, 0, 1280, 1024 }) };
+
+    for (const auto& answer : answers)
+    {
+        SCOPED_TRACE (answer.name);
+        storeScale (2.0);
+        Editor editor (processor);
+        ASSERT_EQ (sizeOf (editor), juce::Point<int> (819, 1024));
+
+        editor.setSize (answer.width, answer.height);
+        EXPECT_EQ (static_cast<double> (storedScale (processor)), answer.storedAfter);
+    }
+}
+
+// The host's answer is kept: forcing the size again would only be answered
+// the same way, at every move of the host's window. Once the display has
+// room the stored size comes back.
+TEST_F (EditorWindow, KeepsAHostsRoundedAnswerAndGivesTheStoredSizeBackOnceThereIsRoom)
+{
+    std::optional<ScopedDisplays> small;
+    small.emplace (std::initializer_list<juce::Displays::Display> { display ({ 0, 0, 1280, 1024 }) });
+    storeScale (2.0);
+    Editor editor (processor);
+    RoundingHostWindow host (editor);
+    ASSERT_TRUE (uitest::pumpUntil ([&] { return host.answers == 1; }));
+    EXPECT_EQ (sizeOf (editor), juce::Point<int> (820, 1025));
+
+    for (int step = 1; step <= 5; ++step)
+    {
+        host.setTopLeftPosition (step * 10, 0);
+        tbtest::pumpMessages (20);
+        ASSERT_EQ (editor.getScreenPosition(), juce::Point<int> (step * 10, 0)) << "the move did not reach the editor";
+    }
+
+    EXPECT_EQ (host.answers, 1) << "the editor asked for the forced size again";
+    EXPECT_EQ (sizeOf (editor), juce::Point<int> (820, 1025));
+    EXPECT_EQ (static_cast<double> (storedScale (processor)), 2.0);
+
+    small.reset();
+    EXPECT_TRUE (pumpUntilDisplayLookedAt ([&] { return host.answers == 2; }));
+    EXPECT_EQ (sizeOf (editor), juce::Point<int> (941, 1177)) << "not the stored size, as the host rounds it";
+    EXPECT_EQ (static_cast<double> (storedScale (processor)), 2.0);
+}
+
+//==============================================================================
 TEST_F (EditorWindow, NamesTheHostParameterOfABoundComponentOrOfItsParent)
 {
     Editor editor (processor);
