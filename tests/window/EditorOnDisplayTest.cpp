@@ -1,3 +1,4 @@
+#include "support/ComponentPaint.h"
 #include "support/MessagePump.h"
 #include "unit/core/CoreTestSupport.h"
 #include "unit/ui/AttachmentTestSupport.h"
@@ -189,8 +190,7 @@ TEST_P (EditorOnDisplay, ShowsTheBackgroundAsSharpAsThePluginsOwnWindowOfAsManyP
     const auto background = backgroundShowsIn (own);
     ASSERT_GT (background.size(), static_cast<size_t> (940 * 1176 / 2)) << "the background shows in less than half the window";
     const auto alike = std::count_if (background.begin(), background.end(), [&] (juce::Point<int> p) {
-        const auto a = onScreen.getPixelAt (p.x, p.y), b = own.getPixelAt (p.x, p.y);
-        return std::abs (a.getRed() - b.getRed()) <= 2 && std::abs (a.getGreen() - b.getGreen()) <= 2 && std::abs (a.getBlue() - b.getBlue()) <= 2;
+        return tbtest::coloursAgree (onScreen.getPixelAt (p.x, p.y), own.getPixelAt (p.x, p.y), 2);
     });
     const auto share = static_cast<double> (alike) / static_cast<double> (background.size());
     const auto detail = detailAt (onScreen, background) / detailAt (own, background);

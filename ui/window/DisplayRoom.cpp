@@ -58,28 +58,18 @@ float physicalPixelsPerUnit (const juce::Component& component)
     return transforms;
 }
 
-std::optional<juce::Point<float>> roomOnDisplay (const juce::Component& component)
+std::optional<juce::Point<float>> roomOnDisplay (const juce::Component& component, RoomFrom from)
 {
     const auto* display = displayOf (component);
 
     if (display == nullptr)
         return {};
 
+    const auto area = display->userArea;
     const auto around = windowAround (component);
-    return inUnits (component, { display->userArea.getWidth() - around.getLeftAndRight(),
-                                 display->userArea.getHeight() - around.getTopAndBottom() });
-}
-
-std::optional<juce::Point<float>> roomFromPosition (const juce::Component& component)
-{
-    const auto* display = displayOf (component);
-
-    if (display == nullptr)
-        return {};
-
-    const auto around = windowAround (component);
-    const auto topLeft = component.getScreenBounds().getTopLeft();
-    return inUnits (component, { display->userArea.getRight() - around.getRight() - topLeft.x,
-                                 display->userArea.getBottom() - around.getBottom() - topLeft.y });
+    const auto origin = from == RoomFrom::whereItIs ? component.getScreenBounds().getTopLeft()
+                                                    : area.getTopLeft() + juce::Point<int> (around.getLeft(), around.getTop());
+    return inUnits (component, { area.getRight() - around.getRight() - origin.x,
+                                 area.getBottom() - around.getBottom() - origin.y });
 }
 } // namespace tarnoaudio

@@ -254,13 +254,13 @@ void TarnoAudioAudioProcessorEditor::updateBackground()
 
 juce::Point<int> TarnoAudioAudioProcessorEditor::updateSizeLimits()
 {
-    const auto largest = largestSizeIn (tarnoaudio::roomOnDisplay (*this));
+    const auto largest = largestSizeIn (tarnoaudio::roomOnDisplay (*this, tarnoaudio::RoomFrom::anywhere));
     auto maximum = largest;
 
     // The corner can always be dragged back: it never leaves the display.
     if (cornerDragged)
     {
-        const auto fromHere = largestSizeIn (tarnoaudio::roomFromPosition (*this));
+        const auto fromHere = largestSizeIn (tarnoaudio::roomOnDisplay (*this, tarnoaudio::RoomFrom::whereItIs));
 
         if (fromHere.y < maximum.y)
             maximum = fromHere;
@@ -276,7 +276,7 @@ void TarnoAudioAudioProcessorEditor::fitToDisplay()
         return;
 
     const juce::ScopedValueSetter<bool> inside (fitting, true);
-    const auto room = tarnoaudio::roomOnDisplay (*this);
+    const auto room = tarnoaudio::roomOnDisplay (*this, tarnoaudio::RoomFrom::anywhere);
     const auto largest = updateSizeLimits();
     const auto chosen = sizeAtScale (chosenScale);
     const juce::Point<int> current { getWidth(), getHeight() };

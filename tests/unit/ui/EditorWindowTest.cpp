@@ -74,10 +74,7 @@ double alike (const juce::Image& a, const juce::Image& b, int tolerance)
     for (int y = 0; y < a.getHeight(); ++y)
         for (int x = 0; x < a.getWidth(); ++x)
         {
-            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-            agreeing += std::abs (p.getRed() - q.getRed()) <= tolerance
-                     && std::abs (p.getGreen() - q.getGreen()) <= tolerance
-                     && std::abs (p.getBlue() - q.getBlue()) <= tolerance;
+            agreeing += tbtest::coloursAgree (a.getPixelAt (x, y), b.getPixelAt (x, y), tolerance);
         }
 
     return static_cast<double> (agreeing) / (a.getWidth() * a.getHeight());

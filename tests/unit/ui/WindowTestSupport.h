@@ -4,6 +4,7 @@
 
 #include "BinaryData.h"
 #include "core/TarnoAudioAudioProcessor.h"
+#include "support/ComponentPaint.h"
 #include "support/StateBlock.h"
 #include "ui/window/TarnoAudioAudioProcessorEditor.h"
 
@@ -92,13 +93,10 @@ inline double agreement (const juce::Image& painted, const juce::Image& backgrou
             if (corner.contains (x, y))
                 continue;
 
-            const auto a = painted.getPixelAt (x, y);
             const auto b = background.getPixelAt (x * background.getWidth() / painted.getWidth(),
                                                   y * background.getHeight() / painted.getHeight());
             ++sampled;
-            agreeing += std::abs (a.getRed() - b.getRed()) <= tolerance
-                     && std::abs (a.getGreen() - b.getGreen()) <= tolerance
-                     && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
+            agreeing += tbtest::coloursAgree (painted.getPixelAt (x, y), b, tolerance);
         }
 
     return sampled > 0 ? static_cast<double> (agreeing) / sampled : 0.0;

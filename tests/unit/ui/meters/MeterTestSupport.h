@@ -4,6 +4,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "core/TarnoAudioPluginProcessor.h"
+#include "support/ComponentPaint.h"
 #include "ui/look/DarkLookAndFeel.h"
 #include "ui/look/LightLookAndFeel.h"
 
@@ -175,8 +176,7 @@ inline juce::Colour pixel (const juce::Image& image, int x, int y)
 /** True when two colours differ by at most tolerance in every channel. */
 inline bool near (juce::Colour a, juce::Colour b, int tolerance = 2)
 {
-    return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
-        && std::abs (a.getBlue() - b.getBlue()) <= tolerance && std::abs (a.getAlpha() - b.getAlpha()) <= tolerance;
+    return tbtest::coloursAgree (a, b, tolerance, true);
 }
 
 inline std::string describe (juce::Colour c) { return c.toDisplayString (true).toStdString(); }
