@@ -40,9 +40,34 @@ public:
     {
         jassert (juce::isPositiveAndBelow (channel, (int) state.size()));
         auto& s = state[channel > 0 ? 1u : 0u];
-        // Rising or falling follows the signal: a select, not a jump.
-        s = s + (input - s) * tarnoaudio::selectBranchFree (input > s, attackCoefficient, releaseCoefficient);
+        s = step (s, input, attackCoefficient, releaseCoefficient);
         return s;
+    }
+
+    /** process on every sample of a run of channel 0 and, when given, of
+        channel 1, replacing each input by the new value. The two channels'
+        steps interleave, so each waits only on its own last step, and the
+        states stay in registers (the runs cannot alias them). */
+    void processRun (float* channel0, float* channel1, int numSamples) noexcept
+    {
+        auto s0 = state[0], s1 = state[1];
+        const auto attack = attackCoefficient, release = releaseCoefficient;
+
+        if (channel1 == nullptr)
+        {
+            for (int i = 0; i < numSamples; ++i)
+                channel0[i] = s0 = step (s0, channel0[i], attack, release);
+        }
+        else
+        {
+            for (int i = 0; i < numSamples; ++i)
+            {
+                channel0[i] = s0 = step (s0, channel0[i], attack, release);
+                channel1[i] = s1 = step (s1, channel1[i], attack, release);
+            }
+        }
+
+        state = { s0, s1 };
     }
 
     void reset() noexcept                  { state.fill (0.0f); }
@@ -51,13 +76,19 @@ public:
     bool holdsAt (float input, int channel) const noexcept
     {
         const auto s = state[channel > 0 ? 1u : 0u];
-        return s + (input - s) * (input > s ? attackCoefficient : releaseCoefficient) == s;
+        return step (s, input, attackCoefficient, releaseCoefficient) == s;
     }
 
     /** The share of the distance covered per step for a time in ms at a rate. */
     static float coefficientFor (float timeMs, float rate) noexcept;
 
 private:
+    static float step (float s, float input, float attack, float release) noexcept
+    {
+        // Rising or falling follows the signal: a select, not a jump.
+        return s + (input - s) * tarnoaudio::selectBranchFree (input > s, attack, release);
+    }
+
     std::array<float, 2> state {};
     float attackTime = 10.0f;
     float releaseTime = 100.0f;

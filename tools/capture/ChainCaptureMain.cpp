@@ -11,6 +11,9 @@
 // -100 dBFS) or its difference's RMS lies above RMS_DB relative to the
 // capture's RMS (default -100 dB). Made to hold a speed change against the
 // build before it: the chain's own rounding noise may move, its sound may not.
+// On a machine with a wide vector unit (AVX2 with FMA) compare renders every
+// case twice, on that unit and on the plain one, which round differently:
+// the plug-in runs on whichever a machine has, so both must hold.
 // play runs the chain
 // at its defaults (48 kHz stereo) on eight seconds of noise, long enough
 // for the echo's time glide to settle after prepare, and then on SECONDS
@@ -18,6 +21,7 @@
 // instruction counts (valgrind --tool=callgrind --toggle-collect=playMeasured)
 // and block times.
 
+#include "dsp/blocks/VectorUnit.h"
 #include "dsp/chain/Effect.h"
 #include "support/ChainSettings.h"
 #include "support/TestSignals.h"
@@ -234,28 +238,38 @@ int compare (const juce::File& folder, double largestAllowed, double rmsAllowedD
     auto failed = false;
     std::cout << std::setprecision (3);
 
-    for (const auto& c : cases())
+    for (const auto plainUnit : { false, true })
     {
-        juce::MemoryBlock stored;
-        const auto out = render (c);
+        if (plainUnit && ! VectorUnit::machineHasWide())
+            break;
 
-        if (! fileFor (folder, c).loadFileAsData (stored) || stored.getSize() != out.size() * sizeof (float))
+        VectorUnit::restrictToPlain (plainUnit);
+        const juce::String unit (VectorUnit::isWide() ? "wide unit, " : "plain unit, ");
+
+        for (const auto& c : cases())
         {
-            std::cout << c.name << ": no capture of this length\n";
-            failed = true;
-            continue;
+            juce::MemoryBlock stored;
+            const auto out = render (c);
+
+            if (! fileFor (folder, c).loadFileAsData (stored) || stored.getSize() != out.size() * sizeof (float))
+            {
+                std::cout << unit << c.name << ": no capture of this length\n";
+                failed = true;
+                continue;
+            }
+
+            const auto d = differenceFrom (out, static_cast<const float*> (stored.getData()));
+            const auto fails = ! (d.largest <= largestAllowed && d.relativeRmsDb <= rmsAllowedDb);
+            worst.largest = std::max (worst.largest, d.largest);
+            worst.relativeRmsDb = std::max (worst.relativeRmsDb, d.relativeRmsDb);
+            failed = failed || fails;
+
+            std::cout << unit << c.name << ": largest " << d.largest << ", difference RMS " << d.relativeRmsDb << " dB"
+                      << (fails ? "  OUTSIDE THE LIMITS" : "") << "\n";
         }
-
-        const auto d = differenceFrom (out, static_cast<const float*> (stored.getData()));
-        const auto fails = ! (d.largest <= largestAllowed && d.relativeRmsDb <= rmsAllowedDb);
-        worst.largest = std::max (worst.largest, d.largest);
-        worst.relativeRmsDb = std::max (worst.relativeRmsDb, d.relativeRmsDb);
-        failed = failed || fails;
-
-        std::cout << c.name << ": largest " << d.largest << ", difference RMS " << d.relativeRmsDb << " dB"
-                  << (fails ? "  OUTSIDE THE LIMITS" : "") << "\n";
     }
 
+    VectorUnit::restrictToPlain (false);
     std::cout << "worst case: largest " << worst.largest << " (limit " << largestAllowed << "), difference RMS "
               << worst.relativeRmsDb << " dB (limit " << rmsAllowedDb << " dB) of the capture's RMS\n";
     return failed ? 1 : 0;

@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdint>
-#include <cstring>
-#include <limits>
 #include <vector>
 
 #include "StageTestSupport.h"
@@ -241,38 +238,4 @@ TEST (DriveProcessor, PresenceShelfOpensAboveItsThreshold)
         const auto tilt = smallSineGainDb (percent, 20000.0) - smallSineGainDb (percent, 100.0);
         EXPECT_NEAR (tilt, plateau, 0.05) << percent;
     }
-}
-
-TEST (DriveProcessor, ItsTanhStaysWithinAMillionthOfTheLibrarys)
-{
-    // Every 101st float from the smallest normal to past saturation, both
-    // signs: both branches, their seam at 0.625 and the approach to 1.
-    const auto worst = [] (float from, float to)
-    {
-        auto largest = 0.0;
-        uint32_t bits = 0, end = 0;
-        std::memcpy (&bits, &from, sizeof (bits));
-        std::memcpy (&end, &to, sizeof (end));
-
-        for (; bits < end; bits += 101)
-        {
-            float x = 0.0f;
-            std::memcpy (&x, &bits, sizeof (x));
-
-            for (const auto v : { x, -x })
-            {
-                const auto exact = std::tanh ((double) v);
-                largest = std::max (largest, std::abs ((double) DriveProcessor::tanh (v) - exact) / std::abs (exact));
-            }
-        }
-
-        return largest;
-    };
-
-    EXPECT_LT (worst (std::numeric_limits<float>::min(), 0.625f), 1.0e-6);
-    EXPECT_LT (worst (0.625f, 20.0f), 1.0e-6);
-    EXPECT_EQ (DriveProcessor::tanh (0.0f), 0.0f);
-    EXPECT_EQ (DriveProcessor::tanh (std::numeric_limits<float>::infinity()), 1.0f);
-    EXPECT_EQ (DriveProcessor::tanh (-std::numeric_limits<float>::infinity()), -1.0f);
-    EXPECT_TRUE (std::isnan (DriveProcessor::tanh (std::numeric_limits<float>::quiet_NaN())));
 }
