@@ -272,15 +272,15 @@ void PowerReverb::gather (ChunkMatrix& taps, int numSamples) const noexcept
 
     for (size_t k = 0; k < (size_t) numLines; ++k)
     {
-        const auto* lane = lineBuffer.data() + k;
+        const auto* line = lineBuffer.data() + k * (size_t) lineLength;
         const auto first = (writePosition - readDelays[k] - 1) & (lineLength - 1);
         const auto direct = juce::jmin (count, lineLength - first);
 
         for (int j = 0; j < direct; ++j)
-            taps[(size_t) j][k] = lane[(size_t) (first + j) * numLines];
+            taps[(size_t) j][k] = line[first + j];
 
         for (int j = direct; j < count; ++j)
-            taps[(size_t) j][k] = lane[(size_t) (j - direct) * numLines];
+            taps[(size_t) j][k] = line[j - direct];
     }
 }
 
@@ -297,11 +297,17 @@ float PowerReverb::largestMagnitude (const ChunkMatrix& rows, int numRows) noexc
 
 void PowerReverb::scatter (const ChunkMatrix& feed, int numSamples) noexcept
 {
-    // A row of the feed is one position of every line: one copy each.
-    for (int i = 0; i < numSamples; ++i)
+    const auto direct = juce::jmin (numSamples, lineLength - writePosition);
+
+    for (size_t k = 0; k < (size_t) numLines; ++k)
     {
-        const auto& row = feed[(size_t) i];
-        std::copy (row.begin(), row.end(), lineBuffer.data() + (size_t) ((writePosition + i) & (lineLength - 1)) * numLines);
+        auto* line = lineBuffer.data() + k * (size_t) lineLength;
+
+        for (int i = 0; i < direct; ++i)
+            line[writePosition + i] = feed[(size_t) i][k];
+
+        for (int i = direct; i < numSamples; ++i)
+            line[i - direct] = feed[(size_t) i][k];
     }
 }
 

@@ -98,9 +98,10 @@ private:
     std::array<int, numLines> readDelays {};
     int shortestReadDelay = 1;
 
-    // All sixteen lines in one allocation, position by position (the sixteen
-    // samples written at once lie side by side), a power-of-two ring so one
-    // mask wraps every index.
+    // All sixteen lines in one allocation, one after the other: a chunk's
+    // reads and writes of a line then lie together in a few cache lines
+    // (side by side, each of the sixteen would take a line of its own). Each
+    // is a power-of-two ring so one mask wraps every index.
     std::vector<float> lineBuffer;
     int lineLength = 0;
     int writePosition = 0;
