@@ -1,5 +1,7 @@
 #include "dsp/stages/PowerReverb.h"
 
+#include "dsp/blocks/VectorUnit.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -27,6 +29,63 @@ int nextPowerOfTwo (int n) noexcept
         p <<= 1;
 
     return p;
+}
+
+/** One chunk of samples through the sixteen lines, lane by lane side by
+    side: the fractional read, the damping shelf (transposed direct form
+    II), the line's gain; then each line is fed its side's input plus what
+    it returned, and each side's output is the sum of its eight lines. */
+template <typename Bank, typename Matrix>
+forcedinline void runLineBank (Bank& bank, const Matrix& taps, Matrix& feed, float* left, float* right, int numSamples) noexcept
+{
+    constexpr auto numLines = std::tuple_size_v<typename Matrix::value_type>;
+
+    // A local copy cannot alias the matrices, so the lane loop needs no
+    // run-time overlap checks.
+    auto lanes = bank;
+
+    for (size_t i = 0; i < (size_t) numSamples; ++i)
+    {
+        const auto xl = left[i];
+        const auto xr = right != nullptr ? right[i] : xl;
+        typename Matrix::value_type wet;
+
+        for (size_t k = 0; k < numLines; ++k)
+        {
+            const auto y = taps[i][k] + lanes.alpha[k] * (taps[i + 1][k] - lanes.interpolatorState[k]);
+            lanes.interpolatorState[k] = y;
+
+            const auto z = lanes.b0[k] * y + lanes.s1[k];
+            lanes.s1[k] = lanes.b1[k] * y - lanes.a1[k] * z + lanes.s2[k];
+            lanes.s2[k] = lanes.b2[k] * y - lanes.a2[k] * z;
+
+            const auto f = lanes.gain[k] * z;
+            wet[k] = f;
+            feed[i][k] = lanes.leftInputGain[k] * xl + lanes.rightInputGain[k] * xr + f;
+        }
+
+        float sumLeft = 0.0f, sumRight = 0.0f;
+
+        for (size_t k = 0; k < numLines / 2; ++k)
+        {
+            sumLeft += wet[k];
+            sumRight += wet[k + numLines / 2];
+        }
+
+        left[i] = sumLeft;
+
+        if (right != nullptr)
+            right[i] = sumRight;
+    }
+
+    bank = lanes;
+}
+
+template <typename Bank, typename Matrix>
+TB_ON_WIDE_VECTOR_UNIT void runLineBankOnWideUnit (Bank& bank, const Matrix& taps, Matrix& feed, float* left, float* right,
+                                                   int numSamples) noexcept
+{
+    runLineBank (bank, taps, feed, left, right, numSamples);
 }
 } // namespace
 
@@ -311,48 +370,11 @@ void PowerReverb::scatter (const ChunkMatrix& feed, int numSamples) noexcept
     }
 }
 
-void PowerReverb::runLines (LineBank& bankToRun, const ChunkMatrix& taps, ChunkMatrix& feed,
+void PowerReverb::runLines (LineBank& lanes, const ChunkMatrix& taps, ChunkMatrix& feed,
                             float* left, float* right, int numSamples) noexcept
 {
-    // A local copy cannot alias the matrices, so the lane loop needs no
-    // run-time overlap checks.
-    auto lanes = bankToRun;
-
-    for (size_t i = 0; i < (size_t) numSamples; ++i)
-    {
-        const auto xl = left[i];
-        const auto xr = right != nullptr ? right[i] : xl;
-        LaneArray wet;
-
-        for (size_t k = 0; k < (size_t) numLines; ++k)
-        {
-            // Fractional read, then the damping shelf (transposed direct
-            // form II), then the line's gain.
-            const auto y = taps[i][k] + lanes.alpha[k] * (taps[i + 1][k] - lanes.interpolatorState[k]);
-            lanes.interpolatorState[k] = y;
-
-            const auto z = lanes.b0[k] * y + lanes.s1[k];
-            lanes.s1[k] = lanes.b1[k] * y - lanes.a1[k] * z + lanes.s2[k];
-            lanes.s2[k] = lanes.b2[k] * y - lanes.a2[k] * z;
-
-            const auto f = lanes.gain[k] * z;
-            wet[k] = f;
-            feed[i][k] = lanes.leftInputGain[k] * xl + lanes.rightInputGain[k] * xr + f;
-        }
-
-        float sumLeft = 0.0f, sumRight = 0.0f;
-
-        for (size_t k = 0; k < (size_t) numLines / 2; ++k)
-        {
-            sumLeft += wet[k];
-            sumRight += wet[k + numLines / 2];
-        }
-
-        left[i] = sumLeft;
-
-        if (right != nullptr)
-            right[i] = sumRight;
-    }
-
-    bankToRun = lanes;
+    if (VectorUnit::isWide())
+        runLineBankOnWideUnit (lanes, taps, feed, left, right, numSamples);
+    else
+        runLineBank (lanes, taps, feed, left, right, numSamples);
 }
