@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 
 namespace
@@ -29,6 +30,34 @@ int nextPowerOfTwo (int n) noexcept
         p <<= 1;
 
     return p;
+}
+
+// Four lanes in one register, for turning runs of four lines into rows.
+using Float4 = float __attribute__ ((vector_size (16)));
+
+forcedinline Float4 load4 (const float* p) noexcept
+{
+    Float4 v;
+    std::memcpy (&v, p, sizeof (v));
+    return v;
+}
+
+forcedinline void store4 (float* p, Float4 v) noexcept
+{
+    std::memcpy (p, &v, sizeof (v));
+}
+
+/** A 4 x 4 block's rows become its columns. */
+forcedinline void transpose (Float4& a, Float4& b, Float4& c, Float4& d) noexcept
+{
+    const auto ab0 = __builtin_shufflevector (a, b, 0, 4, 1, 5);
+    const auto ab1 = __builtin_shufflevector (a, b, 2, 6, 3, 7);
+    const auto cd0 = __builtin_shufflevector (c, d, 0, 4, 1, 5);
+    const auto cd1 = __builtin_shufflevector (c, d, 2, 6, 3, 7);
+    a = __builtin_shufflevector (ab0, cd0, 0, 1, 4, 5);
+    b = __builtin_shufflevector (ab0, cd0, 2, 3, 6, 7);
+    c = __builtin_shufflevector (ab1, cd1, 0, 1, 4, 5);
+    d = __builtin_shufflevector (ab1, cd1, 2, 3, 6, 7);
 }
 
 /** One chunk of samples through the sixteen lines, lane by lane side by
@@ -326,20 +355,46 @@ void PowerReverb::processLines (juce::AudioBuffer<float>& buffer, bool measure) 
 void PowerReverb::gather (ChunkMatrix& taps, int numSamples) const noexcept
 {
     // Row j holds each line's sample from (delay + 1 - j) samples ago: the
-    // fractional read of sample i uses rows i and i + 1.
-    const auto count = numSamples + 1;
+    // fractional read of sample i uses rows i and i + 1. Four lines at a
+    // time, four samples of each turned into four rows at once, unless one
+    // of the four wraps round its ring within the chunk.
+    const auto rows = (numSamples + 1 + 3) & ~3;
 
-    for (size_t k = 0; k < (size_t) numLines; ++k)
+    for (size_t k = 0; k < (size_t) numLines; k += 4)
     {
-        const auto* line = lineBuffer.data() + k * (size_t) lineLength;
-        const auto first = (writePosition - readDelays[k] - 1) & (lineLength - 1);
-        const auto direct = juce::jmin (count, lineLength - first);
+        std::array<const float*, 4> from;
+        auto wraps = false;
 
-        for (int j = 0; j < direct; ++j)
-            taps[(size_t) j][k] = line[first + j];
+        for (size_t m = 0; m < 4; ++m)
+        {
+            const auto first = (writePosition - readDelays[k + m] - 1) & (lineLength - 1);
+            from[m] = lineBuffer.data() + (k + m) * (size_t) lineLength + first;
+            wraps = wraps || first + rows > lineLength;
+        }
 
-        for (int j = direct; j < count; ++j)
-            taps[(size_t) j][k] = line[j - direct];
+        if (! wraps)
+        {
+            for (int j = 0; j < rows; j += 4)
+            {
+                auto a = load4 (from[0] + j), b = load4 (from[1] + j), c = load4 (from[2] + j), d = load4 (from[3] + j);
+                transpose (a, b, c, d);
+                store4 (&taps[(size_t) j][k], a);
+                store4 (&taps[(size_t) j + 1][k], b);
+                store4 (&taps[(size_t) j + 2][k], c);
+                store4 (&taps[(size_t) j + 3][k], d);
+            }
+
+            continue;
+        }
+
+        for (size_t m = k; m < k + 4; ++m)
+        {
+            const auto* line = lineBuffer.data() + m * (size_t) lineLength;
+            const auto first = (writePosition - readDelays[m] - 1) & (lineLength - 1);
+
+            for (int j = 0; j < rows; ++j)
+                taps[(size_t) j][m] = line[(first + j) & (lineLength - 1)];
+        }
     }
 }
 
@@ -356,17 +411,32 @@ float PowerReverb::largestMagnitude (const ChunkMatrix& rows, int numRows) noexc
 
 void PowerReverb::scatter (const ChunkMatrix& feed, int numSamples) noexcept
 {
-    const auto direct = juce::jmin (numSamples, lineLength - writePosition);
+    // Four rows of four lines at a time become four runs, one per line, as
+    // long as the chunk does not wrap round the rings.
+    const auto whole = writePosition + numSamples <= lineLength ? numSamples & ~3 : 0;
 
-    for (size_t k = 0; k < (size_t) numLines; ++k)
+    for (size_t k = 0; k < (size_t) numLines; k += 4)
     {
-        auto* line = lineBuffer.data() + k * (size_t) lineLength;
+        auto* to = lineBuffer.data() + k * (size_t) lineLength + writePosition;
 
-        for (int i = 0; i < direct; ++i)
-            line[writePosition + i] = feed[(size_t) i][k];
+        for (int i = 0; i < whole; i += 4)
+        {
+            auto a = load4 (&feed[(size_t) i][k]), b = load4 (&feed[(size_t) i + 1][k]);
+            auto c = load4 (&feed[(size_t) i + 2][k]), d = load4 (&feed[(size_t) i + 3][k]);
+            transpose (a, b, c, d);
+            store4 (to + i, a);
+            store4 (to + lineLength + i, b);
+            store4 (to + 2 * lineLength + i, c);
+            store4 (to + 3 * lineLength + i, d);
+        }
 
-        for (int i = direct; i < numSamples; ++i)
-            line[i - direct] = feed[(size_t) i][k];
+        for (size_t m = k; m < k + 4; ++m)
+        {
+            auto* line = lineBuffer.data() + m * (size_t) lineLength;
+
+            for (int i = whole; i < numSamples; ++i)
+                line[(writePosition + i) & (lineLength - 1)] = feed[(size_t) i][m];
+        }
     }
 }
 

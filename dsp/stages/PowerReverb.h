@@ -73,8 +73,9 @@ private:
     };
 
     static constexpr int chunkSize = 32;
-    // One row more than a chunk: the fractional read looks one sample further.
-    using ChunkMatrix = std::array<LaneArray, chunkSize + 1>;
+    // One row more than a chunk (the fractional read looks one sample
+    // further), rounded up to the blocks of four rows the lines are copied in.
+    using ChunkMatrix = std::array<LaneArray, chunkSize + 4>;
 
     void designDampingShelf (size_t line, double gainDb) noexcept;
     int maximumLineDelay() const noexcept;
