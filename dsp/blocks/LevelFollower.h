@@ -45,29 +45,31 @@ public:
     }
 
     /** process on every sample of a run of channel 0 and, when given, of
-        channel 1, replacing each input by the new value. The two channels'
-        steps interleave, so each waits only on its own last step, and the
-        states stay in registers (the runs cannot alias them). */
+        channel 1, replacing each input by the new value. Both channels step
+        in one register, each waiting only on its own last step, and rising
+        or falling is a select in that register rather than a jump. */
     void processRun (float* channel0, float* channel1, int numSamples) noexcept
     {
-        auto s0 = state[0], s1 = state[1];
-        const auto attack = attackCoefficient, release = releaseCoefficient;
+        using Pair = float __attribute__ ((vector_size (8)));
+        const Pair attack { attackCoefficient, attackCoefficient }, release { releaseCoefficient, releaseCoefficient };
+        // A lone channel 0 runs in both lanes; channel 1 keeps its state.
+        auto* second = channel1 != nullptr ? channel1 : channel0;
+        Pair s { state[0], channel1 != nullptr ? state[1] : state[0] };
 
-        if (channel1 == nullptr)
+        for (int i = 0; i < numSamples; ++i)
         {
-            for (int i = 0; i < numSamples; ++i)
-                channel0[i] = s0 = step (s0, channel0[i], attack, release);
-        }
-        else
-        {
-            for (int i = 0; i < numSamples; ++i)
-            {
-                channel0[i] = s0 = step (s0, channel0[i], attack, release);
-                channel1[i] = s1 = step (s1, channel1[i], attack, release);
-            }
+            const Pair input { channel0[i], second[i] };
+            s = s + (input - s) * (input > s ? attack : release);
+            channel0[i] = s[0];
+
+            if (channel1 != nullptr)
+                channel1[i] = s[1];
         }
 
-        state = { s0, s1 };
+        state[0] = s[0];
+
+        if (channel1 != nullptr)
+            state[1] = s[1];
     }
 
     void reset() noexcept                  { state.fill (0.0f); }
