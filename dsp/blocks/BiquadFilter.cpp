@@ -403,6 +403,25 @@ void BiquadFilter::filterTogether (BiquadFilter* const* filters, float* const* c
     }
 }
 
+void BiquadFilter::filterSamples (float* channel0, float* channel1, int numSamples) noexcept
+{
+    const auto pair = [] (double v) { return DoublePair { v, v }; };
+    const auto c = coeffs;
+    auto& [l, r] = history;
+    DoublePair x1 { l.x1, r.x1 }, x2 { l.x2, r.x2 }, y1 { l.y1, r.y1 }, y2 { l.y2, r.y2 };
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto y = stepSample (pair (c.b0), pair (c.b1), pair (c.b2), pair (c.a1), pair (c.a2),
+                                   DoublePair { (double) channel0[i], (double) channel1[i] }, x1, x2, y1, y2);
+        channel0[i] = (float) y[0];
+        channel1[i] = (float) y[1];
+    }
+
+    l = { x1[0], x2[0], y1[0], y2[0] };
+    r = { x1[1], x2[1], y1[1], y2[1] };
+}
+
 void BiquadFilter::processInSeries (BiquadFilter* const* filters, size_t count, float* const* channels, int numChannels, int numSamples) noexcept
 {
     constexpr size_t mostTogether = 3;

@@ -298,8 +298,7 @@ void SyncedDelay::processSteady (float* leftSamples, float* rightSamples, int nu
             else                                         { inLeft[j] = xL[j] + fb * dL[j];         inRight[j] = xR[j] + fb * dR[j]; }
         }
 
-        feedbackFilter.filterSamples (inLeft.data(), n, 0);
-        feedbackFilter.filterSamples (inRight.data(), n, 1);
+        feedbackFilter.filterSamples (inLeft.data(), inRight.data(), n);
 
         for (size_t j = 0; j < (size_t) n; ++j)
             lineL.push (inLeft[j]);
