@@ -4,7 +4,7 @@
 // outputs written there by another build:
 //   tb_chain_capture write DIR
 //   tb_chain_capture compare DIR [LARGEST [RMS_DB]]
-//   tb_chain_capture play signal|silence SECONDS BLOCK
+//   tb_chain_capture play signal|silence SECONDS BLOCK [plain]
 // compare prints, for each case, the largest difference and the RMS of the
 // difference in dB relative to the capture's own RMS, and exits 1 when a
 // case differs by more than LARGEST of full scale anywhere (default 1e-5,
@@ -14,12 +14,12 @@
 // On a machine with a wide vector unit (AVX2 with FMA) compare renders every
 // case twice, on that unit and on the plain one, which round differently:
 // the plug-in runs on whichever a machine has, so both must hold.
-// play runs the chain
-// at its defaults (48 kHz stereo) on eight seconds of noise, long enough
-// for the echo's time glide to settle after prepare, and then on SECONDS
-// of noise or of silence, the latter inside playMeasured alone, for
-// instruction counts (valgrind --tool=callgrind --toggle-collect=playMeasured)
-// and block times.
+// play runs the chain at its defaults (48 kHz stereo) on eight seconds of
+// noise, long enough for the echo's time glide to settle after prepare, and
+// then on SECONDS of noise or of silence, the latter inside playMeasured
+// alone, for instruction counts (valgrind --tool=callgrind
+// '--toggle-collect=*playMeasured*') and block times; with plain, on the
+// plain vector unit even where the machine has the wide one.
 
 #include "dsp/blocks/VectorUnit.h"
 #include "dsp/chain/Effect.h"
@@ -343,12 +343,15 @@ int main (int argc, char* argv[])
 {
     const auto mode = juce::String (argc > 1 ? argv[1] : "");
 
-    if (mode == "play" && argc == 5)
+    if (mode == "play" && (argc == 5 || (argc == 6 && juce::String (argv[5]) == "plain")))
+    {
+        VectorUnit::restrictToPlain (argc == 6);
         return play (juce::String (argv[2]) == "silence", std::atof (argv[3]), std::atoi (argv[4]));
+    }
 
     if (argc < 3 || (mode != "write" && mode != "compare"))
     {
-        std::cerr << "usage: tb_chain_capture write DIR | compare DIR [LARGEST [RMS_DB]] | play signal|silence SECONDS BLOCK\n";
+        std::cerr << "usage: tb_chain_capture write DIR | compare DIR [LARGEST [RMS_DB]] | play signal|silence SECONDS BLOCK [plain]\n";
         return 2;
     }
 
