@@ -72,7 +72,7 @@ private:
         LaneArray s1 {}, s2 {};
     };
 
-    static constexpr int chunkSize = 32;
+    static constexpr int chunkSize = 64;
     // One row more than a chunk (the fractional read looks one sample
     // further), rounded up to the blocks of four rows the lines are copied in.
     using ChunkMatrix = std::array<LaneArray, chunkSize + 4>;
