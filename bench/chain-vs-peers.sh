@@ -5,6 +5,8 @@
 # burst followed by 58 s of silence, then what that burst and silence costs
 # against signal, with the host flushing denormals and without.
 #   bench/chain-vs-peers.sh [RUNS]   (RUNS rounds of peers-then-ours, default 3)
+# TB_BENCH_LV2=DIR times the bundle in that LV2 folder instead of building
+# one (a copy kept from the build before a change, say).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$(pwd)
@@ -15,10 +17,14 @@ peers=$repo/../shared/bench
 [[ -d $peers ]] || peers=$(dirname "$(git rev-parse --path-format=absolute --git-common-dir)")/../shared/bench
 peers=$(realpath "$peers")
 
-build=$repo/build
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target TulmoBrakon_LV2 -j "${TB_JOBS:-8}" >/dev/null
-lv2dir=$build/TulmoBrakon_artefacts/Release/LV2
+if [[ -n ${TB_BENCH_LV2:-} ]]; then
+    lv2dir=$(realpath "$TB_BENCH_LV2")
+else
+    build=$repo/build
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build "$build" --target TulmoBrakon_LV2 -j "${TB_JOBS:-8}" >/dev/null
+    lv2dir=$build/TulmoBrakon_artefacts/Release/LV2
+fi
 uri=https://denortarno.example/plugins/tulmo-brakon
 
 export BENCH_WORK=${BENCH_WORK:-/tmp/peer-bench}

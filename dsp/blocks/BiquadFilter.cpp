@@ -1,5 +1,7 @@
 #include "dsp/blocks/BiquadFilter.h"
 
+#include "dsp/blocks/VectorUnit.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -248,11 +250,12 @@ struct Recursion
     Value b0, b1, b2, a1, a2;
     Value x1, x2, y1, y2;
 
-    Value next (Value x) noexcept
+    forcedinline Value next (Value x) noexcept
     {
-        // The terms in this order give the same roundings as ever (every
-        // capture of the chain's output stays bit for bit).
-        const auto y = b1 * x1 + b0 * x + b2 * x2 - a1 * y1 - a2 * y2;
+        // Everything but the last output's term is summed first, so each
+        // output waits on the one before it for a multiply and a subtraction
+        // only (one fused step on the wide unit).
+        const auto y = (b0 * x + (b1 * x1 + b2 * x2 - a2 * y2)) - a1 * y1;
         x2 = x1;
         x1 = x;
         y2 = y1;
@@ -260,11 +263,89 @@ struct Recursion
         return y;
     }
 };
+
 /** A recursion with the coefficients in every lane. */
 template <typename Value>
 Recursion<Value> recursionFor (double b0, double b1, double b2, double a1, double a2, Value x1, Value x2, Value y1, Value y2) noexcept
 {
     return { b0 + Value {}, b1 + Value {}, b2 + Value {}, a1 + Value {}, a2 + Value {}, x1, x2, y1, y2 };
+}
+
+template <size_t numFilters>
+using StereoRecursions = std::array<Recursion<DoublePair>, numFilters>;
+
+template <size_t numFilters>
+using MonoRecursions = std::array<Recursion<double>, numFilters>;
+
+/** The filters in series, sample by sample, both channels in one register.
+    Each output is rounded to float before the next filter takes it, as when
+    the filters run one after another through the block; the first `split`
+    filters' output stays in the channels and the rest go on to `out`. */
+template <size_t numFilters>
+forcedinline void filterStereo (StereoRecursions<numFilters>& recursions, float* left, float* right, float* const* out,
+                                size_t split, int numSamples) noexcept
+{
+    // A local copy stays in registers: the stores below cannot alias it.
+    auto f = recursions;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        auto samples = FloatPair { left[i], right[i] };
+
+        for (size_t k = 0; k < numFilters; ++k)
+        {
+            samples = __builtin_convertvector (f[k].next (__builtin_convertvector (samples, DoublePair)), FloatPair);
+
+            if (k + 1 == split)
+            {
+                left[i] = samples[0];
+                right[i] = samples[1];
+            }
+        }
+
+        out[0][i] = samples[0];
+        out[1][i] = samples[1];
+    }
+
+    recursions = f;
+}
+
+template <size_t numFilters>
+TB_ON_WIDE_VECTOR_UNIT void filterStereoOnWideUnit (StereoRecursions<numFilters>& recursions, float* left, float* right,
+                                                    float* const* out, size_t split, int numSamples) noexcept
+{
+    filterStereo<numFilters> (recursions, left, right, out, split, numSamples);
+}
+
+/** filterStereo for one channel. */
+template <size_t numFilters>
+forcedinline void filterMono (MonoRecursions<numFilters>& recursions, float* samples, float* out, size_t split, int numSamples) noexcept
+{
+    auto f = recursions;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        auto sample = samples[i];
+
+        for (size_t k = 0; k < numFilters; ++k)
+        {
+            sample = (float) f[k].next ((double) sample);
+
+            if (k + 1 == split)
+                samples[i] = sample;
+        }
+
+        out[i] = sample;
+    }
+
+    recursions = f;
+}
+
+template <size_t numFilters>
+TB_ON_WIDE_VECTOR_UNIT void filterMonoOnWideUnit (MonoRecursions<numFilters>& recursions, float* samples, float* out,
+                                                  size_t split, int numSamples) noexcept
+{
+    filterMono<numFilters> (recursions, samples, out, split, numSamples);
 }
 } // namespace
 
@@ -272,16 +353,14 @@ template <size_t numFilters>
 void BiquadFilter::filterTogether (BiquadFilter* const* filters, float* const* channels, int numChannels, int numSamples,
                                    float* const* branch) noexcept
 {
-    // Each output is rounded to float before the next filter takes it, as
-    // when the filters run one after another through the block. With a
-    // branch, the first filter's output stays in the channels and the rest
-    // go on in the branch, as on a copy made after the first.
+    // With a branch, the first filter's output stays in the channels and the
+    // rest go on in the branch, as on a copy made after the first.
     const auto split = branch != nullptr ? (size_t) 1 : numFilters;
     auto* const* out = branch != nullptr ? branch : channels;
 
     if (numChannels >= 2)
     {
-        std::array<Recursion<DoublePair>, numFilters> f;
+        StereoRecursions<numFilters> f;
 
         for (size_t k = 0; k < numFilters; ++k)
         {
@@ -291,27 +370,10 @@ void BiquadFilter::filterTogether (BiquadFilter* const* filters, float* const* c
                                  DoublePair { l.y1, r.y1 }, DoublePair { l.y2, r.y2 });
         }
 
-        auto* left = channels[0];
-        auto* right = channels[1];
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            auto samples = FloatPair { left[i], right[i] };
-
-            for (size_t k = 0; k < numFilters; ++k)
-            {
-                samples = __builtin_convertvector (f[k].next (__builtin_convertvector (samples, DoublePair)), FloatPair);
-
-                if (k + 1 == split)
-                {
-                    left[i] = samples[0];
-                    right[i] = samples[1];
-                }
-            }
-
-            out[0][i] = samples[0];
-            out[1][i] = samples[1];
-        }
+        if (VectorUnit::isWide())
+            filterStereoOnWideUnit<numFilters> (f, channels[0], channels[1], out, split, numSamples);
+        else
+            filterStereo<numFilters> (f, channels[0], channels[1], out, split, numSamples);
 
         for (size_t k = 0; k < numFilters; ++k)
         {
@@ -322,7 +384,7 @@ void BiquadFilter::filterTogether (BiquadFilter* const* filters, float* const* c
     }
     else if (numChannels == 1)
     {
-        std::array<Recursion<double>, numFilters> f;
+        MonoRecursions<numFilters> f;
 
         for (size_t k = 0; k < numFilters; ++k)
         {
@@ -331,26 +393,33 @@ void BiquadFilter::filterTogether (BiquadFilter* const* filters, float* const* c
             f[k] = recursionFor (c.b0, c.b1, c.b2, c.a1, c.a2, h.x1, h.x2, h.y1, h.y2);
         }
 
-        auto* samples = channels[0];
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            auto sample = samples[i];
-
-            for (size_t k = 0; k < numFilters; ++k)
-            {
-                sample = (float) f[k].next ((double) sample);
-
-                if (k + 1 == split)
-                    samples[i] = sample;
-            }
-
-            out[0][i] = sample;
-        }
+        if (VectorUnit::isWide())
+            filterMonoOnWideUnit<numFilters> (f, channels[0], out[0], split, numSamples);
+        else
+            filterMono<numFilters> (f, channels[0], out[0], split, numSamples);
 
         for (size_t k = 0; k < numFilters; ++k)
             filters[k]->history[0] = { f[k].x1, f[k].x2, f[k].y1, f[k].y2 };
     }
+}
+
+void BiquadFilter::filterSamples (float* channel0, float* channel1, int numSamples) noexcept
+{
+    const auto pair = [] (double v) { return DoublePair { v, v }; };
+    const auto c = coeffs;
+    auto& [l, r] = history;
+    DoublePair x1 { l.x1, r.x1 }, x2 { l.x2, r.x2 }, y1 { l.y1, r.y1 }, y2 { l.y2, r.y2 };
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto y = stepSample (pair (c.b0), pair (c.b1), pair (c.b2), pair (c.a1), pair (c.a2),
+                                   DoublePair { (double) channel0[i], (double) channel1[i] }, x1, x2, y1, y2);
+        channel0[i] = (float) y[0];
+        channel1[i] = (float) y[1];
+    }
+
+    l = { x1[0], x2[0], y1[0], y2[0] };
+    r = { x1[1], x2[1], y1[1], y2[1] };
 }
 
 void BiquadFilter::processInSeries (BiquadFilter* const* filters, size_t count, float* const* channels, int numChannels, int numSamples) noexcept

@@ -81,22 +81,12 @@ public:
     {
         jassert (juce::isPositiveAndBelow (channel, (int) history.size()));
         auto& h = history[channel > 0 ? 1u : 0u];
-        const auto x = (double) sample;
-
-        if (type == matchedFirstOrderLowPass)
-        {
-            const auto y = coeffs.b0 * x - coeffs.a1 * h.y1;
-            h.y1 = y;
-            return (float) y;
-        }
-
-        const auto y = coeffs.b0 * x + coeffs.b1 * h.x1 + coeffs.b2 * h.x2 - coeffs.a1 * h.y1 - coeffs.a2 * h.y2;
-        h.y2 = h.y1;
-        h.y1 = y;
-        h.x2 = h.x1;
-        h.x1 = x;
-        return (float) y;
+        return (float) stepSample (coeffs.b0, coeffs.b1, coeffs.b2, coeffs.a1, coeffs.a2, (double) sample, h.x1, h.x2, h.y1, h.y2);
     }
+
+    /** filterSample on a run of channel 0 and one of channel 1, both
+        channels in one register. */
+    void filterSamples (float* channel0, float* channel1, int numSamples) noexcept;
 
 protected:
     void prepareInternal (const juce::dsp::ProcessSpec& spec) override;
@@ -116,6 +106,25 @@ private:
     };
 
     Coefficients design (double designFrequency) const noexcept;
+
+    /** One step of the per-sample form, on a channel (double) or both (a
+        pair of doubles): the matched first-order low-pass as a one-pole. */
+    template <typename Value>
+    Value stepSample (Value b0, Value b1, Value b2, Value a1, Value a2, Value x, Value& x1, Value& x2, Value& y1, Value& y2) const noexcept
+    {
+        if (type == matchedFirstOrderLowPass)
+        {
+            y1 = b0 * x - a1 * y1;
+            return y1;
+        }
+
+        const auto y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        y2 = y1;
+        y1 = y;
+        x2 = x1;
+        x1 = x;
+        return y;
+    }
 
     template <size_t numFilters>
     static void filterTogether (BiquadFilter* const* filters, float* const* channels, int numChannels, int numSamples,

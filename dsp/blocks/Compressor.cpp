@@ -1,11 +1,15 @@
 #include "dsp/blocks/Compressor.h"
 
+#include "dsp/blocks/VectorMath.h"
+#include "dsp/blocks/VectorUnit.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-constexpr float decibelsToNepers = 0.115129255f; // ln (10) / 20
+// The largest reduction, in dB.
+constexpr float gainFloor = -100.0f;
 }
 
 void Compressor::setThreshold (float newThresholdDb) noexcept
@@ -83,17 +87,54 @@ void Compressor::detectPeaks (const juce::AudioBuffer<float>& block, int numSamp
     }
 }
 
-float Compressor::computeGain (float peak) const noexcept
+namespace
 {
-    const auto levelDb = peak > 0.0f ? std::max (20.0f * std::log10 (peak), gainFloor) : gainFloor;
+/** The gain computer's settings, as the kernels take them. */
+struct Curve
+{
+    float threshold, slope, lower, upper, inverseWidth;
+};
 
-    auto g = lowerKneeBound <= levelDb && levelDb <= upperKneeBound
-                 ? (levelDb - lowerKneeBound) * inverseKneeWidth * 0.5f * slope * (lowerKneeBound - levelDb)
-                 : (threshold - levelDb) * slope;
+/** Each peak's gain change in dB: the level in dB (20 log10, floored at
+    -100 dB) through the threshold and knee, clamped to 0 .. -100 dB. */
+forcedinline void reductionsOfPeaks (const float* peaks, float* reductions, int numSamples, Curve c) noexcept
+{
+    using tarnoaudio::selectBranchFree;
+    constexpr float decibelsPerOctave = 6.02059991f; // 20 log10 (2)
 
-    g = std::min (g, 0.0f);
-    return gainFloor > g ? gainFloor : g;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto peak = peaks[i];
+        // Below 1e-5 the level is at the floor (and the logarithm of 0 or a
+        // denormal would be meaningless).
+        const auto level = selectBranchFree (peak > 1.0e-5f, decibelsPerOctave * VectorMath::log2 (peak), gainFloor);
+        const auto inKnee = (c.lower <= level) & (level <= c.upper);
+        auto g = selectBranchFree (inKnee, (level - c.lower) * c.inverseWidth * 0.5f * c.slope * (c.lower - level),
+                                   (c.threshold - level) * c.slope);
+        g = selectBranchFree (0.0f < g, 0.0f, g);
+        reductions[i] = selectBranchFree (gainFloor > g, gainFloor, g);
+    }
 }
+
+TB_ON_WIDE_VECTOR_UNIT void reductionsOfPeaksOnWideUnit (const float* peaks, float* reductions, int numSamples, Curve c) noexcept
+{
+    reductionsOfPeaks (peaks, reductions, numSamples, c);
+}
+
+/** Each gain change in dB as a factor, 10^(g / 20), and 0 at the floor. */
+forcedinline void factorsOfReductions (float* gains, int numSamples) noexcept
+{
+    constexpr float decibelsToNepers = 0.115129255f; // ln (10) / 20
+
+    for (int i = 0; i < numSamples; ++i)
+        gains[i] = tarnoaudio::selectBranchFree (gains[i] > gainFloor, VectorMath::exp (decibelsToNepers * gains[i]), 0.0f);
+}
+
+TB_ON_WIDE_VECTOR_UNIT void factorsOfReductionsOnWideUnit (float* gains, int numSamples) noexcept
+{
+    factorsOfReductions (gains, numSamples);
+}
+} // namespace
 
 void Compressor::processInternal (juce::AudioBuffer<float>& buffer) noexcept
 {
@@ -112,26 +153,12 @@ void Compressor::processInternal (juce::AudioBuffer<float>& buffer) noexcept
         for (int i = 0; i < numSamples; ++i)
             peaks[(size_t) i] = follower.processSample (peaks[(size_t) i]);
 
-    // Peaks safely below the knee give no reduction: skip their logarithm. The margin
-    // (1e-4 dB) dwarfs the rounding of the level, so the result is the same.
-    const auto quietBelow = kneeWidth >= 0.0f ? std::pow (10.0f, 0.05f * lowerKneeBound) * (1.0f - 1.0e-5f) : 0.0f;
+    const Curve curve { threshold, slope, lowerKneeBound, upperKneeBound, inverseKneeWidth };
 
-    // A held envelope repeats its level for many samples in a row, and with
-    // it the gain: each is computed once per run (the same value either way).
-    auto lastPeak = -1.0f, lastGain = 0.0f;
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const auto peak = peaks[(size_t) i];
-
-        if (peak != lastPeak)
-        {
-            lastPeak = peak;
-            lastGain = peak < quietBelow ? 0.0f : computeGain (peak);
-        }
-
-        gains[(size_t) i] = lastGain;
-    }
+    if (VectorUnit::isWide())
+        reductionsOfPeaksOnWideUnit (peaks.data(), gains.data(), numSamples, curve);
+    else
+        reductionsOfPeaks (peaks.data(), gains.data(), numSamples, curve);
 
     // No reduction anywhere and none left to release (a reverb's limiter
     // most of the time): every gain is 1, the block stays as it is.
@@ -153,23 +180,10 @@ void Compressor::processInternal (juce::AudioBuffer<float>& buffer) noexcept
 
     gainReduction.store (gains[(size_t) numSamples - 1], std::memory_order_relaxed);
 
-    auto anySilenced = false;
-    auto lastReduction = 0.0f, lastFactor = 1.0f;
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        auto& g = gains[(size_t) i];
-        anySilenced = anySilenced || g <= gainFloor;
-
-        if (g != lastReduction)
-        {
-            lastReduction = g;
-            // e^(g ln10 / 20) is 10^(g / 20) within a few ulp, at half the cost of powf.
-            lastFactor = g > gainFloor ? std::exp (decibelsToNepers * g) : 0.0f;
-        }
-
-        g = lastFactor;
-    }
+    if (VectorUnit::isWide())
+        factorsOfReductionsOnWideUnit (gains.data(), numSamples);
+    else
+        factorsOfReductions (gains.data(), numSamples);
 
     if (buffer.hasBeenCleared())
         return;
@@ -178,11 +192,8 @@ void Compressor::processInternal (juce::AudioBuffer<float>& buffer) noexcept
     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
     {
         auto* data = buffer.getWritePointer (ch);
-        juce::FloatVectorOperations::multiply (data, gains.data(), numSamples);
 
-        if (anySilenced)
-            for (int i = 0; i < numSamples; ++i)
-                if (gains[(size_t) i] == 0.0f)
-                    data[i] = 0.0f;
+        for (int i = 0; i < numSamples; ++i)
+            data[i] = tarnoaudio::selectBranchFree (gains[(size_t) i] == 0.0f, 0.0f, data[i] * gains[(size_t) i]);
     }
 }

@@ -70,7 +70,6 @@ protected:
 private:
     void updateKnee() noexcept;
     void detectPeaks (const juce::AudioBuffer<float>& block, int numSamples) noexcept;
-    float computeGain (float levelDb) const noexcept;
 
     float threshold = 0.0f;
     float ratio = 4.0f;
@@ -79,7 +78,6 @@ private:
     float upperKneeBound = 0.0f;
     float lowerKneeBound = 0.0f;
     float slope = 1.0f;
-    static constexpr float gainFloor = -100.0f;
     bool limiterMode = false;
     EnvelopeMode envelopeMode = EnvelopeMode::gain;
     std::atomic<float> gainReduction { 0.0f };

@@ -91,18 +91,44 @@ void HighOrderFilter::filterSamples (float* samples, int numSamples, int channel
     }
 
     for (size_t s = 0; s < stagesInUse; ++s)
+        filterStageSamples (stages[s], samples, numSamples, channel);
+}
+
+void HighOrderFilter::filterStageSamples (BiquadFilter& stage, float* samples, int numSamples, int channel) noexcept
+{
+    if (stage.restsOff (channel))
+        return;
+
+    if (stage.restsFullyWet (channel))
+        for (int i = 0; i < numSamples; ++i)
+            samples[i] = stage.filterSample (samples[i], channel);
+    else
+        for (int i = 0; i < numSamples; ++i)
+            samples[i] = stage.processSampleMixed (samples[i], channel);
+}
+
+void HighOrderFilter::filterSamples (float* channel0, float* channel1, int numSamples) noexcept
+{
+    if (! (restsFullyWet (0) && restsFullyWet (1)))
+    {
+        filterSamples (channel0, numSamples, 0);
+        filterSamples (channel1, numSamples, 1);
+        return;
+    }
+
+    // Each channel still sees its own steps in the same order.
+    for (size_t s = 0; s < stagesInUse; ++s)
     {
         auto& stage = stages[s];
 
-        if (stage.restsOff (channel))
+        if (stage.restsFullyWet (0) && stage.restsFullyWet (1))
+        {
+            stage.filterSamples (channel0, channel1, numSamples);
             continue;
+        }
 
-        if (stage.restsFullyWet (channel))
-            for (int i = 0; i < numSamples; ++i)
-                samples[i] = stage.filterSample (samples[i], channel);
-        else
-            for (int i = 0; i < numSamples; ++i)
-                samples[i] = stage.processSampleMixed (samples[i], channel);
+        filterStageSamples (stage, channel0, numSamples, 0);
+        filterStageSamples (stage, channel1, numSamples, 1);
     }
 }
 

@@ -59,6 +59,10 @@ public:
         order, so the result is the same). */
     void filterSamples (float* samples, int numSamples, int channel) noexcept;
 
+    /** filterSamples on a run of channel 0 and one of channel 1; stages
+        resting on both channels run both at once. */
+    void filterSamples (float* channel0, float* channel1, int numSamples) noexcept;
+
     /** Call before a block of filterSample calls: the stages after the last
         one that is not resting off are left out until the next change of
         settings (their level cannot move before it). */
@@ -92,6 +96,8 @@ protected:
     float processSample (float sample, int channel) noexcept override  { return filterSample (sample, channel); }
 
 private:
+    static void filterStageSamples (BiquadFilter& stage, float* samples, int numSamples, int channel) noexcept;
+
     Type type = highPass;
     double frequency = 1000.0;
     double q = 0.7071;

@@ -40,9 +40,36 @@ public:
     {
         jassert (juce::isPositiveAndBelow (channel, (int) state.size()));
         auto& s = state[channel > 0 ? 1u : 0u];
-        // Rising or falling follows the signal: a select, not a jump.
-        s = s + (input - s) * tarnoaudio::selectBranchFree (input > s, attackCoefficient, releaseCoefficient);
+        s = step (s, input, attackCoefficient, releaseCoefficient);
         return s;
+    }
+
+    /** process on every sample of a run of channel 0 and, when given, of
+        channel 1, replacing each input by the new value. Both channels step
+        in one register, each waiting only on its own last step, and rising
+        or falling is a select in that register rather than a jump. */
+    void processRun (float* channel0, float* channel1, int numSamples) noexcept
+    {
+        using Pair = float __attribute__ ((vector_size (8)));
+        const Pair attack { attackCoefficient, attackCoefficient }, release { releaseCoefficient, releaseCoefficient };
+        // A lone channel 0 runs in both lanes; channel 1 keeps its state.
+        auto* second = channel1 != nullptr ? channel1 : channel0;
+        Pair s { state[0], channel1 != nullptr ? state[1] : state[0] };
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const Pair input { channel0[i], second[i] };
+            s = s + (input - s) * (input > s ? attack : release);
+            channel0[i] = s[0];
+
+            if (channel1 != nullptr)
+                channel1[i] = s[1];
+        }
+
+        state[0] = s[0];
+
+        if (channel1 != nullptr)
+            state[1] = s[1];
     }
 
     void reset() noexcept                  { state.fill (0.0f); }
@@ -51,13 +78,19 @@ public:
     bool holdsAt (float input, int channel) const noexcept
     {
         const auto s = state[channel > 0 ? 1u : 0u];
-        return s + (input - s) * (input > s ? attackCoefficient : releaseCoefficient) == s;
+        return step (s, input, attackCoefficient, releaseCoefficient) == s;
     }
 
     /** The share of the distance covered per step for a time in ms at a rate. */
     static float coefficientFor (float timeMs, float rate) noexcept;
 
 private:
+    static float step (float s, float input, float attack, float release) noexcept
+    {
+        // Rising or falling follows the signal: a select, not a jump.
+        return s + (input - s) * tarnoaudio::selectBranchFree (input > s, attack, release);
+    }
+
     std::array<float, 2> state {};
     float attackTime = 10.0f;
     float releaseTime = 100.0f;

@@ -80,6 +80,12 @@ void MixableEffectBase::process (float* const* channels, int numChannels, int nu
     const auto maxSlice = dryBuffer.getNumSamples();
     sliceStart = 0;
 
+    if (numSamples <= maxSlice)
+    {
+        processSlice (channels, numChannels, numSamples);
+        return;
+    }
+
     // Hosts may send more than they announced: slices keep every buffer at its prepared size.
     do
     {

@@ -1,12 +1,40 @@
 #include "dsp/stages/DriveProcessor.h"
 
+#include "dsp/blocks/VectorMath.h"
+#include "dsp/blocks/VectorUnit.h"
+
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
 constexpr float presenceThreshold = 0.45f;
-constexpr float halfPi = 1.5707964f;
+
+/** The shaper's squash factor q of each boosted sample u, negated, as the
+    squash follower takes it: with y the blend of a sine clipper and tanh at
+    drive d, q = min (1, |y| / |u|), both kept above the smallest normal. */
+forcedinline void negatedSquash (const float* boosted, float* negated, int numSamples, float d) noexcept
+{
+    using tarnoaudio::selectBranchFree;
+    const auto smallest = std::numeric_limits<float>::min();
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto u = boosted[i];
+        const auto clipped = selectBranchFree (u < -1.0f, -1.0f, selectBranchFree (1.0f < u, 1.0f, u));
+        const auto y = d * VectorMath::sinHalfPi (clipped) + (1.0f - d) * VectorMath::tanh (u);
+        const auto shaped = std::abs (y), input = std::abs (u);
+        const auto ratio = selectBranchFree (shaped < smallest, smallest, shaped) / selectBranchFree (input < smallest, smallest, input);
+        negated[i] = -selectBranchFree (1.0f < ratio, 1.0f, ratio);
+    }
 }
+
+TB_ON_WIDE_VECTOR_UNIT void negatedSquashOnWideUnit (const float* boosted, float* negated, int numSamples, float d) noexcept
+{
+    negatedSquash (boosted, negated, numSamples, d);
+}
+} // namespace
 
 DriveProcessor::DriveProcessor()
 {
@@ -72,6 +100,29 @@ bool DriveProcessor::isQuiet() const noexcept
     return true;
 }
 
+void DriveProcessor::boost (int channel, const float* in, Stretch& boosted, Stretch& makeUp, int numSamples) noexcept
+{
+    auto& driveGain = driveGains[(size_t) channel];
+
+    if (! driveGain.isSmoothing())
+    {
+        const auto gain = driveGain.getCurrentValue();
+
+        for (int i = 0; i < numSamples; ++i)
+            boosted[(size_t) i] = in[i] * gain;
+
+        std::fill (makeUp.begin(), makeUp.begin() + numSamples, 1.0f / std::log2 (2.0f * gain));
+        return;
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto gain = driveGain.getNextValue();
+        boosted[(size_t) i] = in[i] * gain;
+        makeUp[(size_t) i] = 1.0f / std::log2 (2.0f * gain);
+    }
+}
+
 void DriveProcessor::processInternal (juce::AudioBuffer<float>& buffer) noexcept
 {
     const auto numChannels = juce::jmin (buffer.getNumChannels(), maxChannels);
@@ -82,32 +133,34 @@ void DriveProcessor::processInternal (juce::AudioBuffer<float>& buffer) noexcept
     // first rather than sample by sample inside the loop.
     presence.process (buffer.getArrayOfWritePointers(), numChannels, numSamples);
 
-    const auto d = amount;
-    const auto smallest = std::numeric_limits<float>::min();
-
-    for (int c = 0; c < numChannels; ++c)
+    for (int start = 0; start < numSamples; start += stretch)
     {
-        auto* samples = buffer.getWritePointer (c);
-        auto& driveGain = driveGains[(size_t) c];
-        auto gain = driveGain.getCurrentValue();
-        auto makeUp = 1.0f / std::log2 (2.0f * gain);
+        const auto n = juce::jmin (stretch, numSamples - start);
+        std::array<Stretch, maxChannels> boosted, squash, makeUp;
 
-        for (int i = 0; i < numSamples; ++i)
+        for (int c = 0; c < numChannels; ++c)
         {
-            if (driveGain.isSmoothing())
-            {
-                gain = driveGain.getNextValue();
-                makeUp = 1.0f / std::log2 (2.0f * gain);
-            }
+            boost (c, buffer.getReadPointer (c, start), boosted[(size_t) c], makeUp[(size_t) c], n);
 
-            const auto u = samples[i] * gain;
-            const auto y = d * std::sin (halfPi * juce::jlimit (-1.0f, 1.0f, u)) + (1.0f - d) * tanh (u);
-            const auto q = juce::jmin (1.0f, juce::jmax (std::abs (y), smallest) / juce::jmax (std::abs (u), smallest));
+            if (VectorUnit::isWide())
+                negatedSquashOnWideUnit (boosted[(size_t) c].data(), squash[(size_t) c].data(), n, amount);
+            else
+                negatedSquash (boosted[(size_t) c].data(), squash[(size_t) c].data(), n, amount);
+        }
 
-            // The follower tracks -q, so a growing squash (q falling) is
-            // taken at once and its recovery takes the release time.
-            const auto s = squashFollower.process (-q, c);
-            samples[i] = -s * u * makeUp;
+        // The follower tracks -q, so a growing squash (q falling) is taken
+        // at once and its recovery takes the release time.
+        squashFollower.processRun (squash[0].data(), numChannels > 1 ? squash[1].data() : nullptr, n);
+
+        for (int c = 0; c < numChannels; ++c)
+        {
+            auto* samples = buffer.getWritePointer (c, start);
+            const auto& s = squash[(size_t) c];
+            const auto& u = boosted[(size_t) c];
+            const auto& m = makeUp[(size_t) c];
+
+            for (size_t i = 0; i < (size_t) n; ++i)
+                samples[i] = -s[i] * u[i] * m[i];
         }
     }
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <cmath>
 
 #include "dsp/blocks/BiquadFilter.h"
 #include "dsp/blocks/LevelFollower.h"
@@ -10,7 +9,11 @@
 /** Saturation that blends a sine clipper with tanh, but applies only how much
     the shaper squashed each sample (smoothed, instant attack) to the boosted
     voice, then makes up for the boost. A presence shelf opens above a
-    moderate drive. */
+    moderate drive.
+
+    The shaper has no state, so it runs over a stretch of samples at once
+    (vectorised); only the squash follower then steps sample by sample, both
+    channels together. */
 class DriveProcessor : public tarnoaudio::MixableEffectBase
 {
 public:
@@ -18,24 +21,6 @@ public:
 
     /** Drive in percent, 0 to 100; sets every drive-dependent value. */
     void setDrive (float percent) noexcept;
-
-    /** tanh in single precision within 1e-6 of the library's, relative, at a
-        fraction of its cost: an odd polynomial near 0, where 1 - 2 / (e^2x + 1)
-        would cancel, and that form beyond. */
-    static float tanh (float x) noexcept
-    {
-        const auto magnitude = std::abs (x);
-
-        if (magnitude < 0.625f)
-        {
-            const auto z = x * x;
-            const auto p = (((-5.70498872745e-3f * z + 2.06390887954e-2f) * z - 5.37397155531e-2f) * z
-                            + 1.33314422036e-1f) * z - 3.33332819422e-1f;
-            return x + x * z * p;
-        }
-
-        return std::copysign (1.0f - 2.0f / (std::exp (2.0f * magnitude) + 1.0f), x);
-    }
 
     /** Whether it rests off, or rests at its level and drive with a shelf
         that has rung out and a squash follower that silence leaves where it is. */
@@ -47,7 +32,12 @@ protected:
 
 private:
     static constexpr int maxChannels = 2;
+    static constexpr int stretch = 128;
     using Smoother = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
+    using Stretch = std::array<float, stretch>;
+
+    /** One channel's boosted samples u and its make-up, over a stretch. */
+    void boost (int channel, const float* in, Stretch& boosted, Stretch& makeUp, int numSamples) noexcept;
 
     float amount = 0.0f;
     // A channel the blocks have not had holds no squash to wait for.

@@ -1,7 +1,10 @@
 #include "dsp/stages/PowerReverb.h"
 
+#include "dsp/blocks/VectorUnit.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 
 namespace
@@ -27,6 +30,91 @@ int nextPowerOfTwo (int n) noexcept
         p <<= 1;
 
     return p;
+}
+
+// Four lanes in one register, for turning runs of four lines into rows.
+using Float4 = float __attribute__ ((vector_size (16)));
+
+forcedinline Float4 load4 (const float* p) noexcept
+{
+    Float4 v;
+    std::memcpy (&v, p, sizeof (v));
+    return v;
+}
+
+forcedinline void store4 (float* p, Float4 v) noexcept
+{
+    std::memcpy (p, &v, sizeof (v));
+}
+
+/** A 4 x 4 block's rows become its columns. */
+forcedinline void transpose (Float4& a, Float4& b, Float4& c, Float4& d) noexcept
+{
+    const auto ab0 = __builtin_shufflevector (a, b, 0, 4, 1, 5);
+    const auto ab1 = __builtin_shufflevector (a, b, 2, 6, 3, 7);
+    const auto cd0 = __builtin_shufflevector (c, d, 0, 4, 1, 5);
+    const auto cd1 = __builtin_shufflevector (c, d, 2, 6, 3, 7);
+    a = __builtin_shufflevector (ab0, cd0, 0, 1, 4, 5);
+    b = __builtin_shufflevector (ab0, cd0, 2, 3, 6, 7);
+    c = __builtin_shufflevector (ab1, cd1, 0, 1, 4, 5);
+    d = __builtin_shufflevector (ab1, cd1, 2, 3, 6, 7);
+}
+
+/** One chunk of samples through the sixteen lines, lane by lane side by
+    side: the fractional read, the damping shelf (transposed direct form
+    II), the line's gain; then each line is fed its side's input plus what
+    it returned, and each side's output is the sum of its eight lines. */
+template <typename Bank, typename Matrix>
+forcedinline void runLineBank (Bank& bank, const Matrix& taps, Matrix& feed, float* left, float* right, int numSamples) noexcept
+{
+    constexpr auto numLines = std::tuple_size_v<typename Matrix::value_type>;
+
+    // A local copy cannot alias the matrices, so the lane loop needs no
+    // run-time overlap checks.
+    auto lanes = bank;
+
+    for (size_t i = 0; i < (size_t) numSamples; ++i)
+    {
+        const auto xl = left[i];
+        const auto xr = right != nullptr ? right[i] : xl;
+        typename Matrix::value_type wet;
+
+        for (size_t k = 0; k < numLines; ++k)
+        {
+            const auto y = taps[i][k] + lanes.alpha[k] * (taps[i + 1][k] - lanes.interpolatorState[k]);
+            lanes.interpolatorState[k] = y;
+
+            const auto z = lanes.b0[k] * y + lanes.s1[k];
+            lanes.s1[k] = lanes.b1[k] * y - lanes.a1[k] * z + lanes.s2[k];
+            lanes.s2[k] = lanes.b2[k] * y - lanes.a2[k] * z;
+
+            const auto f = lanes.gain[k] * z;
+            wet[k] = f;
+            feed[i][k] = lanes.leftInputGain[k] * xl + lanes.rightInputGain[k] * xr + f;
+        }
+
+        float sumLeft = 0.0f, sumRight = 0.0f;
+
+        for (size_t k = 0; k < numLines / 2; ++k)
+        {
+            sumLeft += wet[k];
+            sumRight += wet[k + numLines / 2];
+        }
+
+        left[i] = sumLeft;
+
+        if (right != nullptr)
+            right[i] = sumRight;
+    }
+
+    bank = lanes;
+}
+
+template <typename Bank, typename Matrix>
+TB_ON_WIDE_VECTOR_UNIT void runLineBankOnWideUnit (Bank& bank, const Matrix& taps, Matrix& feed, float* left, float* right,
+                                                   int numSamples) noexcept
+{
+    runLineBank (bank, taps, feed, left, right, numSamples);
 }
 } // namespace
 
@@ -267,20 +355,46 @@ void PowerReverb::processLines (juce::AudioBuffer<float>& buffer, bool measure) 
 void PowerReverb::gather (ChunkMatrix& taps, int numSamples) const noexcept
 {
     // Row j holds each line's sample from (delay + 1 - j) samples ago: the
-    // fractional read of sample i uses rows i and i + 1.
-    const auto count = numSamples + 1;
+    // fractional read of sample i uses rows i and i + 1. Four lines at a
+    // time, four samples of each turned into four rows at once, unless one
+    // of the four wraps round its ring within the chunk.
+    const auto rows = (numSamples + 1 + 3) & ~3;
 
-    for (size_t k = 0; k < (size_t) numLines; ++k)
+    for (size_t k = 0; k < (size_t) numLines; k += 4)
     {
-        const auto* lane = lineBuffer.data() + k;
-        const auto first = (writePosition - readDelays[k] - 1) & (lineLength - 1);
-        const auto direct = juce::jmin (count, lineLength - first);
+        std::array<const float*, 4> from;
+        auto wraps = false;
 
-        for (int j = 0; j < direct; ++j)
-            taps[(size_t) j][k] = lane[(size_t) (first + j) * numLines];
+        for (size_t m = 0; m < 4; ++m)
+        {
+            const auto first = (writePosition - readDelays[k + m] - 1) & (lineLength - 1);
+            from[m] = lineBuffer.data() + (k + m) * (size_t) lineLength + first;
+            wraps = wraps || first + rows > lineLength;
+        }
 
-        for (int j = direct; j < count; ++j)
-            taps[(size_t) j][k] = lane[(size_t) (j - direct) * numLines];
+        if (! wraps)
+        {
+            for (int j = 0; j < rows; j += 4)
+            {
+                auto a = load4 (from[0] + j), b = load4 (from[1] + j), c = load4 (from[2] + j), d = load4 (from[3] + j);
+                transpose (a, b, c, d);
+                store4 (&taps[(size_t) j][k], a);
+                store4 (&taps[(size_t) j + 1][k], b);
+                store4 (&taps[(size_t) j + 2][k], c);
+                store4 (&taps[(size_t) j + 3][k], d);
+            }
+
+            continue;
+        }
+
+        for (size_t m = k; m < k + 4; ++m)
+        {
+            const auto* line = lineBuffer.data() + m * (size_t) lineLength;
+            const auto first = (writePosition - readDelays[m] - 1) & (lineLength - 1);
+
+            for (int j = 0; j < rows; ++j)
+                taps[(size_t) j][m] = line[(first + j) & (lineLength - 1)];
+        }
     }
 }
 
@@ -297,56 +411,40 @@ float PowerReverb::largestMagnitude (const ChunkMatrix& rows, int numRows) noexc
 
 void PowerReverb::scatter (const ChunkMatrix& feed, int numSamples) noexcept
 {
-    // A row of the feed is one position of every line: one copy each.
-    for (int i = 0; i < numSamples; ++i)
+    // Four rows of four lines at a time become four runs, one per line, as
+    // long as the chunk does not wrap round the rings.
+    const auto whole = writePosition + numSamples <= lineLength ? numSamples & ~3 : 0;
+
+    for (size_t k = 0; k < (size_t) numLines; k += 4)
     {
-        const auto& row = feed[(size_t) i];
-        std::copy (row.begin(), row.end(), lineBuffer.data() + (size_t) ((writePosition + i) & (lineLength - 1)) * numLines);
+        auto* to = lineBuffer.data() + k * (size_t) lineLength + writePosition;
+
+        for (int i = 0; i < whole; i += 4)
+        {
+            auto a = load4 (&feed[(size_t) i][k]), b = load4 (&feed[(size_t) i + 1][k]);
+            auto c = load4 (&feed[(size_t) i + 2][k]), d = load4 (&feed[(size_t) i + 3][k]);
+            transpose (a, b, c, d);
+            store4 (to + i, a);
+            store4 (to + lineLength + i, b);
+            store4 (to + 2 * lineLength + i, c);
+            store4 (to + 3 * lineLength + i, d);
+        }
+
+        for (size_t m = k; m < k + 4; ++m)
+        {
+            auto* line = lineBuffer.data() + m * (size_t) lineLength;
+
+            for (int i = whole; i < numSamples; ++i)
+                line[(writePosition + i) & (lineLength - 1)] = feed[(size_t) i][m];
+        }
     }
 }
 
-void PowerReverb::runLines (LineBank& bankToRun, const ChunkMatrix& taps, ChunkMatrix& feed,
+void PowerReverb::runLines (LineBank& lanes, const ChunkMatrix& taps, ChunkMatrix& feed,
                             float* left, float* right, int numSamples) noexcept
 {
-    // A local copy cannot alias the matrices, so the lane loop needs no
-    // run-time overlap checks.
-    auto lanes = bankToRun;
-
-    for (size_t i = 0; i < (size_t) numSamples; ++i)
-    {
-        const auto xl = left[i];
-        const auto xr = right != nullptr ? right[i] : xl;
-        LaneArray wet;
-
-        for (size_t k = 0; k < (size_t) numLines; ++k)
-        {
-            // Fractional read, then the damping shelf (transposed direct
-            // form II), then the line's gain.
-            const auto y = taps[i][k] + lanes.alpha[k] * (taps[i + 1][k] - lanes.interpolatorState[k]);
-            lanes.interpolatorState[k] = y;
-
-            const auto z = lanes.b0[k] * y + lanes.s1[k];
-            lanes.s1[k] = lanes.b1[k] * y - lanes.a1[k] * z + lanes.s2[k];
-            lanes.s2[k] = lanes.b2[k] * y - lanes.a2[k] * z;
-
-            const auto f = lanes.gain[k] * z;
-            wet[k] = f;
-            feed[i][k] = lanes.leftInputGain[k] * xl + lanes.rightInputGain[k] * xr + f;
-        }
-
-        float sumLeft = 0.0f, sumRight = 0.0f;
-
-        for (size_t k = 0; k < (size_t) numLines / 2; ++k)
-        {
-            sumLeft += wet[k];
-            sumRight += wet[k + numLines / 2];
-        }
-
-        left[i] = sumLeft;
-
-        if (right != nullptr)
-            right[i] = sumRight;
-    }
-
-    bankToRun = lanes;
+    if (VectorUnit::isWide())
+        runLineBankOnWideUnit (lanes, taps, feed, left, right, numSamples);
+    else
+        runLineBank (lanes, taps, feed, left, right, numSamples);
 }

@@ -72,9 +72,10 @@ private:
         LaneArray s1 {}, s2 {};
     };
 
-    static constexpr int chunkSize = 32;
-    // One row more than a chunk: the fractional read looks one sample further.
-    using ChunkMatrix = std::array<LaneArray, chunkSize + 1>;
+    static constexpr int chunkSize = 64;
+    // One row more than a chunk (the fractional read looks one sample
+    // further), rounded up to the blocks of four rows the lines are copied in.
+    using ChunkMatrix = std::array<LaneArray, chunkSize + 4>;
 
     void designDampingShelf (size_t line, double gainDb) noexcept;
     int maximumLineDelay() const noexcept;
@@ -98,9 +99,10 @@ private:
     std::array<int, numLines> readDelays {};
     int shortestReadDelay = 1;
 
-    // All sixteen lines in one allocation, position by position (the sixteen
-    // samples written at once lie side by side), a power-of-two ring so one
-    // mask wraps every index.
+    // All sixteen lines in one allocation, one after the other: a chunk's
+    // reads and writes of a line then lie together in a few cache lines
+    // (side by side, each of the sixteen would take a line of its own). Each
+    // is a power-of-two ring so one mask wraps every index.
     std::vector<float> lineBuffer;
     int lineLength = 0;
     int writePosition = 0;

@@ -178,15 +178,11 @@ bool SyncedDelay::isSteady() const noexcept
 {
     // The glide has reached its fixed point when a step no longer moves it;
     // every sample after that is the same delay, already set on the lines.
-    const auto samplesPerMs = getSampleRate() * 0.001;
-    const auto longest = (double) getCapacity();
-
     for (size_t side = 0; side < glidedTimes.size(); ++side)
     {
         const auto t = glidedTimes[side];
 
-        if (t + ((double) delayTimes[side] - t) * glideCoefficient != t
-            || (float) juce::jlimit (0.0, longest, t * samplesPerMs) != lineDelays[side])
+        if (t + ((double) delayTimes[side] - t) * glideCoefficient != t || lineDelayFor (t) != lineDelays[side])
             return false;
     }
 
@@ -207,20 +203,30 @@ bool SyncedDelay::isQuiet() const noexcept
             && feedbackFilter.isQuiet() && outputLowPass.isQuiet());
 }
 
+float SyncedDelay::lineDelayFor (double milliseconds) const noexcept
+{
+    return (float) juce::jlimit (0.0, (double) getCapacity(), milliseconds * (getSampleRate() * 0.001));
+}
+
 bool SyncedDelay::glideStep() noexcept
 {
     // Once the glide has settled the delay stays put: the line's
     // fractional coefficients need no new division per sample.
-    const auto samplesPerMs = getSampleRate() * 0.001;
-    const auto longest = (double) getCapacity();
     auto moved = false;
 
     for (size_t side = 0; side < glidedTimes.size(); ++side)
     {
         const auto before = glidedTimes[side];
         glidedTimes[side] += ((double) delayTimes[side] - glidedTimes[side]) * glideCoefficient;
+        const auto delay = lineDelayFor (glidedTimes[side]);
+
+        // The glide only closes in on its target from here: the delay in
+        // samples would stay the target's, so the glide ends at once
+        // rather than seconds later in the last bits of a double.
+        if (delay == lineDelayFor (delayTimes[side]))
+            glidedTimes[side] = delayTimes[side];
+
         moved = moved || glidedTimes[side] != before;
-        const auto delay = (float) juce::jlimit (0.0, longest, glidedTimes[side] * samplesPerMs);
 
         if (delay != lineDelays[side])
         {
@@ -292,8 +298,7 @@ void SyncedDelay::processSteady (float* leftSamples, float* rightSamples, int nu
             else                                         { inLeft[j] = xL[j] + fb * dL[j];         inRight[j] = xR[j] + fb * dR[j]; }
         }
 
-        feedbackFilter.filterSamples (inLeft.data(), n, 0);
-        feedbackFilter.filterSamples (inRight.data(), n, 1);
+        feedbackFilter.filterSamples (inLeft.data(), inRight.data(), n);
 
         for (size_t j = 0; j < (size_t) n; ++j)
             lineL.push (inLeft[j]);

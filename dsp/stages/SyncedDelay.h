@@ -83,6 +83,8 @@ private:
     void processSteady (float* leftSamples, float* rightSamples, int numSamples) noexcept;
     void processGliding (float* leftSamples, float* rightSamples, int numSamples) noexcept;
     bool glideStep() noexcept;
+    /** A time in ms as the lines' delay in samples, within their capacity. */
+    float lineDelayFor (double milliseconds) const noexcept;
     bool ramps() const noexcept;
     int requiredCapacity() const noexcept;
     void ensureCapacity();

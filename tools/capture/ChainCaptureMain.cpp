@@ -3,17 +3,25 @@
 // floats, channels interleaved) into a folder or compares them with the
 // outputs written there by another build:
 //   tb_chain_capture write DIR
-//   tb_chain_capture compare DIR [TOLERANCE]
-//   tb_chain_capture play signal|silence SECONDS BLOCK
-// compare prints each case's largest difference and exits 1 when one exceeds
-// the tolerance (default 1e-6 of full scale). Made to hold a speed change
-// against the build before it: the sound must not move. play runs the chain
-// at its defaults (48 kHz stereo) on eight seconds of noise, long enough
-// for the echo's time glide to settle after prepare, and then on SECONDS
-// of noise or of silence, the latter inside playMeasured alone, for
-// instruction counts (valgrind --tool=callgrind --toggle-collect=playMeasured)
-// and block times.
+//   tb_chain_capture compare DIR [LARGEST [RMS_DB]]
+//   tb_chain_capture play signal|silence SECONDS BLOCK [plain]
+// compare prints, for each case, the largest difference and the RMS of the
+// difference in dB relative to the capture's own RMS, and exits 1 when a
+// case differs by more than LARGEST of full scale anywhere (default 1e-5,
+// -100 dBFS) or its difference's RMS lies above RMS_DB relative to the
+// capture's RMS (default -100 dB). Made to hold a speed change against the
+// build before it: the chain's own rounding noise may move, its sound may not.
+// On a machine with a wide vector unit (AVX2 with FMA) compare renders every
+// case twice, on that unit and on the plain one, which round differently:
+// the plug-in runs on whichever a machine has, so both must hold.
+// play runs the chain at its defaults (48 kHz stereo) on eight seconds of
+// noise, long enough for the echo's time glide to settle after prepare, and
+// then on SECONDS of noise or of silence, the latter inside playMeasured
+// alone, for instruction counts (valgrind --tool=callgrind
+// '--toggle-collect=*playMeasured*') and block times; with plain, on the
+// plain vector unit even where the machine has the wide one.
 
+#include "dsp/blocks/VectorUnit.h"
 #include "dsp/chain/Effect.h"
 #include "support/ChainSettings.h"
 #include "support/TestSignals.h"
@@ -22,7 +30,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <iomanip>
 #include <iostream>
+#include <limits>
 #include <vector>
 
 namespace
@@ -194,37 +204,77 @@ int write (const juce::File& folder)
     return 0;
 }
 
-int compare (const juce::File& folder, double tolerance)
+/** How far a render lies from its capture. */
+struct Difference
 {
-    auto largest = 0.0;
-    auto failed = false;
+    double largest = 0.0;
+    double relativeRmsDb = -std::numeric_limits<double>::infinity();
+};
 
-    for (const auto& c : cases())
+Difference differenceFrom (const std::vector<float>& out, const float* capture)
+{
+    Difference d;
+    auto squaredDifference = 0.0, squaredCapture = 0.0;
+
+    for (size_t i = 0; i < out.size(); ++i)
     {
-        juce::MemoryBlock stored;
-        const auto out = render (c);
-
-        if (! fileFor (folder, c).loadFileAsData (stored) || stored.getSize() != out.size() * sizeof (float))
-        {
-            std::cout << c.name << ": no capture of this length\n";
-            failed = true;
-            continue;
-        }
-
-        const auto* before = static_cast<const float*> (stored.getData());
-        auto difference = 0.0;
-
-        for (size_t i = 0; i < out.size(); ++i)
-            difference = std::max (difference, std::abs ((double) out[i] - (double) before[i]));
-
-        largest = std::max (largest, difference);
-        failed = failed || difference > tolerance;
-        std::cout << c.name << ": " << difference << "\n";
+        const auto difference = (double) out[i] - (double) capture[i];
+        d.largest = std::max (d.largest, std::abs (difference));
+        squaredDifference += difference * difference;
+        squaredCapture += (double) capture[i] * (double) capture[i];
     }
 
-    std::cout << "largest difference: " << largest << " (tolerance " << tolerance << ")\n";
+    // Only an exact match lies infinitely far below a silent capture.
+    if (squaredDifference > 0.0)
+        d.relativeRmsDb = squaredCapture > 0.0 ? 10.0 * std::log10 (squaredDifference / squaredCapture)
+                                               : std::numeric_limits<double>::infinity();
+
+    return d;
+}
+
+int compare (const juce::File& folder, double largestAllowed, double rmsAllowedDb)
+{
+    Difference worst;
+    auto failed = false;
+    std::cout << std::setprecision (3);
+
+    for (const auto plainUnit : { false, true })
+    {
+        if (plainUnit && ! VectorUnit::machineHasWide())
+            break;
+
+        VectorUnit::restrictToPlain (plainUnit);
+        const juce::String unit (VectorUnit::isWide() ? "wide unit, " : "plain unit, ");
+
+        for (const auto& c : cases())
+        {
+            juce::MemoryBlock stored;
+            const auto out = render (c);
+
+            if (! fileFor (folder, c).loadFileAsData (stored) || stored.getSize() != out.size() * sizeof (float))
+            {
+                std::cout << unit << c.name << ": no capture of this length\n";
+                failed = true;
+                continue;
+            }
+
+            const auto d = differenceFrom (out, static_cast<const float*> (stored.getData()));
+            const auto fails = ! (d.largest <= largestAllowed && d.relativeRmsDb <= rmsAllowedDb);
+            worst.largest = std::max (worst.largest, d.largest);
+            worst.relativeRmsDb = std::max (worst.relativeRmsDb, d.relativeRmsDb);
+            failed = failed || fails;
+
+            std::cout << unit << c.name << ": largest " << d.largest << ", difference RMS " << d.relativeRmsDb << " dB"
+                      << (fails ? "  OUTSIDE THE LIMITS" : "") << "\n";
+        }
+    }
+
+    VectorUnit::restrictToPlain (false);
+    std::cout << "worst case: largest " << worst.largest << " (limit " << largestAllowed << "), difference RMS "
+              << worst.relativeRmsDb << " dB (limit " << rmsAllowedDb << " dB) of the capture's RMS\n";
     return failed ? 1 : 0;
 }
+
 /** Plays the input through in blocks; returns each block's time in ns. */
 std::vector<double> playThrough (Effect& effect, juce::AudioBuffer<float>& block, const juce::AudioBuffer<float>& input)
 {
@@ -293,12 +343,15 @@ int main (int argc, char* argv[])
 {
     const auto mode = juce::String (argc > 1 ? argv[1] : "");
 
-    if (mode == "play" && argc == 5)
+    if (mode == "play" && (argc == 5 || (argc == 6 && juce::String (argv[5]) == "plain")))
+    {
+        VectorUnit::restrictToPlain (argc == 6);
         return play (juce::String (argv[2]) == "silence", std::atof (argv[3]), std::atoi (argv[4]));
+    }
 
     if (argc < 3 || (mode != "write" && mode != "compare"))
     {
-        std::cerr << "usage: tb_chain_capture write DIR | compare DIR [TOLERANCE] | play signal|silence SECONDS BLOCK\n";
+        std::cerr << "usage: tb_chain_capture write DIR | compare DIR [LARGEST [RMS_DB]] | play signal|silence SECONDS BLOCK [plain]\n";
         return 2;
     }
 
@@ -307,5 +360,5 @@ int main (int argc, char* argv[])
     if (mode == "write")
         return write (folder);
 
-    return compare (folder, argc > 3 ? std::atof (argv[3]) : 1.0e-6);
+    return compare (folder, argc > 3 ? std::atof (argv[3]) : 1.0e-5, argc > 4 ? std::atof (argv[4]) : -100.0);
 }

@@ -2,6 +2,7 @@
 
 #include "dsp/blocks/Compressor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -50,6 +51,20 @@ void prepare (Compressor& c, int maxBlock = 4096)
     c.prepare ({ rate, (juce::uint32) maxBlock, 2 });
 }
 
+/** A curve whose reduction follows the level at once (ratio infinity: limiter mode). */
+void setInstantCurve (Compressor& c, double thresholdDb, double ratio, double kneeDb)
+{
+    c.setAttack (0.0f);
+    c.setRelease (0.0f);
+    c.setThreshold ((float) thresholdDb);
+    c.setKnee ((float) kneeDb);
+
+    if (std::isinf (ratio))
+        c.setLimiterMode();
+    else
+        c.setRatio ((float) ratio);
+}
+
 struct CurveCase
 {
     double thresholdDb, ratio, kneeDb, levelDb;
@@ -69,16 +84,7 @@ TEST (Compressor, StaticCurveMatchesTheTextbookCurve)
     for (const auto& c : cases)
     {
         Compressor comp;
-        comp.setAttack (0.0f);
-        comp.setRelease (0.0f);
-        comp.setThreshold ((float) c.thresholdDb);
-        comp.setKnee ((float) c.kneeDb);
-
-        if (std::isinf (c.ratio))
-            comp.setLimiterMode();
-        else
-            comp.setRatio ((float) c.ratio);
-
+        setInstantCurve (comp, c.thresholdDb, c.ratio, c.kneeDb);
         prepare (comp);
 
         const auto amplitude = (float) std::pow (10.0, c.levelDb / 20.0);
@@ -90,6 +96,64 @@ TEST (Compressor, StaticCurveMatchesTheTextbookCurve)
         EXPECT_NEAR (comp.getGainReduction(), expectedDb, 1.0e-3)
             << "threshold " << c.thresholdDb << " ratio " << c.ratio << " knee " << c.kneeDb << " level " << c.levelDb;
         EXPECT_NEAR (block.channels[1].back(), amplitude * expectedGain, 1.0e-4 * amplitude);
+    }
+}
+
+struct CurveSetting
+{
+    const char* name;
+    double thresholdDb, ratio, kneeDb;
+};
+
+// The chain's compressors at the ends and middle of their ranges (Heat,
+// its limiter, the ducker) and the reverb's limiter: every level from -120
+// to +30 dBFS in steps of 0.05 dB comes out within 0.01 dB of the curve.
+TEST (Compressor, StaticCurveHoldsOverTheWholeInputRange)
+{
+    const auto limiter = std::numeric_limits<double>::infinity();
+    const CurveSetting settings[] {
+        { "Heat 10 %", -3.6, 12, 0 },     { "Heat 50 %", -18, 12, 0 },    { "Heat 100 %", -36, 12, 0 },
+        { "limiter at 0 dB", 0, limiter, 6 }, { "limiter at Heat 50 %", -8, limiter, 6 },
+        { "limiter at Heat 100 %", -26, limiter, 6 }, { "ducker 20 %", -7.2, 4, 0 }, { "ducker 100 %", -36, 4, 0 },
+        { "reverb's limiter", 0, limiter, 0 },
+    };
+
+    constexpr int steps = 3000;
+    constexpr int length = 8;
+
+    for (const auto& setting : settings)
+    {
+        Compressor comp;
+        setInstantCurve (comp, setting.thresholdDb, setting.ratio, setting.kneeDb);
+        prepare (comp, steps * length);
+
+        // One run of a few samples per level, the levels one after another.
+        Block block (2, steps * length);
+
+        for (int step = 0; step < steps; ++step)
+            for (auto& ch : block.channels)
+                std::fill_n (ch.begin() + step * length, length, (float) std::pow (10.0, (-120.0 + 0.05 * step) / 20.0));
+
+        const auto input = block.channels[0];
+        block.processWith (comp);
+
+        auto worstDb = 0.0, worstLevelDb = 0.0;
+
+        for (int step = 0; step < steps; ++step)
+        {
+            const auto levelDb = -120.0 + 0.05 * step;
+            const auto index = (size_t) (step * length + length - 1);
+            const auto gainDb = 20.0 * std::log10 ((double) block.channels[1][index] / (double) input[index]);
+            const auto errorDb = std::abs (gainDb - staticCurve (levelDb, setting.thresholdDb, setting.ratio, setting.kneeDb));
+
+            if (! (errorDb <= worstDb))
+            {
+                worstDb = errorDb;
+                worstLevelDb = levelDb;
+            }
+        }
+
+        EXPECT_LE (worstDb, 0.01) << setting.name << ", worst at " << worstLevelDb << " dBFS";
     }
 }
 

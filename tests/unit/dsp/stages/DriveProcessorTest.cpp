@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdint>
-#include <cstring>
-#include <limits>
 #include <vector>
 
 #include "StageTestSupport.h"
@@ -82,6 +79,49 @@ INSTANTIATE_TEST_SUITE_P (Table, DriveStaticCurve,
                                            StaticPoint { 25.0f, 0.5f }, StaticPoint { 50.0f, 0.05f },
                                            StaticPoint { 50.0f, 1.0f }, StaticPoint { 100.0f, 0.01f },
                                            StaticPoint { 100.0f, 0.5f }, StaticPoint { 100.0f, -0.8f }));
+
+class DriveCurveSweep : public testing::TestWithParam<float> {};
+
+// Every level from -120 to +30 dBFS in quarter decibels, both signs, each
+// held until the presence shelf's step and the squash's release have
+// settled: the output stays within 0.01 dB of the curve everywhere. Rising
+// levels only squash more, which the follower takes at once.
+TEST_P (DriveCurveSweep, SettledOutputStaysWithinAHundredthOfADecibelOfTheCurve)
+{
+    const auto percent = GetParam();
+    constexpr int hold = 4800;
+    constexpr int steps = 600;
+
+    for (const auto sign : { 1.0f, -1.0f })
+    {
+        DriveProcessor drive;
+        drive.setDrive (percent);
+        drive.prepare (stagetest::spec (sampleRate, 1, hold));
+        juce::AudioBuffer<float> buffer (1, hold);
+        auto worstDb = 0.0, worstLevelDb = 0.0;
+
+        // The first level twice: a new stage fades in over its release time.
+        for (int step = -1; step <= steps; ++step)
+        {
+            const auto levelDb = -120.0 + 0.25 * juce::jmax (0, step);
+            const auto level = sign * (float) std::pow (10.0, levelDb / 20.0);
+            juce::FloatVectorOperations::fill (buffer.getWritePointer (0), level, hold);
+            stagetest::run (drive, buffer, hold);
+
+            const auto errorDb = std::abs (20.0 * std::log10 (buffer.getSample (0, hold - 1) / staticCurve (percent, level)));
+
+            if (! (errorDb <= worstDb))
+            {
+                worstDb = errorDb;
+                worstLevelDb = levelDb;
+            }
+        }
+
+        EXPECT_LE (worstDb, 0.01) << "drive " << percent << " %, sign " << sign << ", worst at " << worstLevelDb << " dBFS";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Drives, DriveCurveSweep, testing::Values (0.0f, 10.0f, 25.0f, 50.0f, 75.0f, 100.0f));
 
 TEST (DriveProcessor, SmallSignalGainIsTheBoostOverItsMakeUp)
 {
@@ -198,38 +238,4 @@ TEST (DriveProcessor, PresenceShelfOpensAboveItsThreshold)
         const auto tilt = smallSineGainDb (percent, 20000.0) - smallSineGainDb (percent, 100.0);
         EXPECT_NEAR (tilt, plateau, 0.05) << percent;
     }
-}
-
-TEST (DriveProcessor, ItsTanhStaysWithinAMillionthOfTheLibrarys)
-{
-    // Every 101st float from the smallest normal to past saturation, both
-    // signs: both branches, their seam at 0.625 and the approach to 1.
-    const auto worst = [] (float from, float to)
-    {
-        auto largest = 0.0;
-        uint32_t bits = 0, end = 0;
-        std::memcpy (&bits, &from, sizeof (bits));
-        std::memcpy (&end, &to, sizeof (end));
-
-        for (; bits < end; bits += 101)
-        {
-            float x = 0.0f;
-            std::memcpy (&x, &bits, sizeof (x));
-
-            for (const auto v : { x, -x })
-            {
-                const auto exact = std::tanh ((double) v);
-                largest = std::max (largest, std::abs ((double) DriveProcessor::tanh (v) - exact) / std::abs (exact));
-            }
-        }
-
-        return largest;
-    };
-
-    EXPECT_LT (worst (std::numeric_limits<float>::min(), 0.625f), 1.0e-6);
-    EXPECT_LT (worst (0.625f, 20.0f), 1.0e-6);
-    EXPECT_EQ (DriveProcessor::tanh (0.0f), 0.0f);
-    EXPECT_EQ (DriveProcessor::tanh (std::numeric_limits<float>::infinity()), 1.0f);
-    EXPECT_EQ (DriveProcessor::tanh (-std::numeric_limits<float>::infinity()), -1.0f);
-    EXPECT_TRUE (std::isnan (DriveProcessor::tanh (std::numeric_limits<float>::quiet_NaN())));
 }
