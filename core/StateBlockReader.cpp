@@ -81,6 +81,23 @@ private:
         return true;
     }
 
+    // JUCE turns a NaN into text through an int cast, which is undefined,
+    // wherever a property is compared with or read as a string (a parameter's
+    // "id" among them), so no property anywhere may hold one.
+    bool finiteDouble() noexcept
+    {
+        if (remaining() < 8)
+            return false;
+
+        juce::uint64 bits = 0;
+        std::memcpy (&bits, pos, sizeof (bits));
+        bits = juce::ByteOrder::swapIfBigEndian (bits);
+        double value = 0.0;
+        std::memcpy (&value, &bits, sizeof (value));
+        pos += 8;
+        return std::isfinite (value);
+    }
+
     bool compressedInt (int& value) noexcept
     {
         if (remaining() < 1)
@@ -126,8 +143,8 @@ private:
             case 1:  return skip (4);                   // int
             case 2:
             case 3:  return true;                       // bool
-            case 4:
-            case 6:  return skip (8);                   // double, int64
+            case 4:  return finiteDouble();             // double
+            case 6:  return skip (8);                   // int64
             case 7:                                     // array
             {
                 int count = 0;

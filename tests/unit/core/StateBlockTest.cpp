@@ -197,6 +197,18 @@ TEST_F (StateBlock, BadBlocksLeaveEverythingAsItWas)
     impostor.setProperty ("value", std::nan (""), nullptr);
     nanInOtherChild.appendChild (impostor, nullptr);
 
+    // JUCE compares an id with a string by turning it into text, and a NaN
+    // has no text: no property anywhere may hold one.
+    auto nanId = toTree (valid);
+    nanId.getChildWithProperty ("id", "drive").setProperty ("id", std::nan (""), nullptr);
+
+    auto nanHiddenName = toTree (valid);
+    nanHiddenName.getChildWithProperty ("param_name", "colour_scheme").setProperty ("param_name", std::nan (""), nullptr);
+
+    auto nanInArray = toTree (valid);
+    juce::Array<juce::var> list { 1, juce::var (juce::Array<juce::var> { 2.0, std::nan ("") }) };
+    nanInArray.setProperty ("list", list, nullptr);
+
     auto nanScale = toTree (valid);
     nanScale.setProperty (scaleId, INFINITY, nullptr);
 
@@ -231,6 +243,9 @@ TEST_F (StateBlock, BadBlocksLeaveEverythingAsItWas)
         { "hidden value NaN", toBlock (nanHidden) },
         { "NaN in a child of another type", toBlock (nanInOtherChild) },
         { "scale infinite", toBlock (nanScale) },
+        { "parameter id NaN", toBlock (nanId) },
+        { "hidden name NaN", toBlock (nanHiddenName) },
+        { "NaN inside a nested array", toBlock (nanInArray) },
         { "huge property count", bytes ([&] (juce::MemoryOutputStream& out) {
               out.writeString (ourType);
               out.writeCompressedInt (0x7fffffff);
