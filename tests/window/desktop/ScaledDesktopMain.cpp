@@ -5,7 +5,7 @@
 // without which JUCE reads no display scale. The manager lives as long as
 // the command; its exit status is the command's.
 //
-// The XSETTINGS protocol: freedesktop.org's XSETTINGS specification 0.5.
+// The XSETTINGS protocol, version 0.5, as freedesktop.org publishes it.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
