@@ -165,19 +165,14 @@ void ParameterManager::initialise (juce::Array<ParamData> records, juce::AudioPr
 }
 
 //==============================================================================
-int ParameterManager::indexOf (const juce::String& id) const
+ParameterManager::Entry& ParameterManager::entry (const juce::String& id) const
 {
     const auto it = indexById.find (id);
 
     if (it == indexById.end())
         throw std::out_of_range ("invalid map<K, T> key");
 
-    return it->second;
-}
-
-ParameterManager::Entry& ParameterManager::entry (const juce::String& id) const
-{
-    return *entries[static_cast<size_t> (indexOf (id))];
+    return *entries[static_cast<size_t> (it->second)];
 }
 
 float ParameterManager::currentValue (const Entry& e) const noexcept
@@ -197,13 +192,19 @@ void ParameterManager::setParameterValue (const juce::String& id, float value)
 {
     auto& e = entry (id);
 
+    if (changeValue (e, value))
+        completeChange (e);
+}
+
+bool ParameterManager::changeValue (Entry& e, float value)
+{
     if (! std::isfinite (value))
-        return;
+        return false;
 
     if (e.data.isHostParameter)
     {
         if (e.parameter == nullptr)
-            return;
+            return false;
 
         const auto& range = e.parameter->getNormalisableRange();
         // The tree calls parameterChanged back when the value changes.
@@ -215,7 +216,7 @@ void ParameterManager::setParameterValue (const juce::String& id, float value)
         handleChange (e, value);
     }
 
-    completeChange (e);
+    return true;
 }
 
 void ParameterManager::beginChangeGesture (const juce::String& id)
@@ -475,9 +476,10 @@ void ParameterManager::valueTreeRedirected (juce::ValueTree& tree)
         if (it == indexById.end())
             continue;
 
-        const auto& e = *entries[static_cast<size_t> (it->second)];
+        auto& e = *entries[static_cast<size_t> (it->second)];
         const auto value = child.hasProperty (hiddenParamValue) ? static_cast<float> (child[hiddenParamValue]) : e.data.defaultValue;
-        setParameterValue (id, value);
+        // Completed by applyState, once outside the tree's lock.
+        changeValue (e, value);
     }
 }
 

@@ -178,7 +178,7 @@ private:
     void valueTreeRedirected (juce::ValueTree& tree) override;
 
     Entry& entry (const juce::String& id) const;
-    int indexOf (const juce::String& id) const;
+    bool changeValue (Entry& e, float value);
     float currentValue (const Entry& e) const noexcept;
     void handleChange (Entry& e, float value) noexcept;
     void announce (Entry& e, std::optional<float> value) noexcept;
