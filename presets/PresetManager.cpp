@@ -2,6 +2,7 @@
 
 #include "core/ParameterManager.h"
 #include "presets/NativePresetFileDialogs.h"
+#include "presets/PresetFolderScan.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -9,11 +10,6 @@
 #include <cstring>
 #include <unordered_set>
 #include <vector>
-
-#if JUCE_LINUX || JUCE_BSD || JUCE_MAC
- #include <dirent.h>
- #include <sys/stat.h>
-#endif
 
 namespace tarnoaudio
 {
@@ -57,94 +53,6 @@ int compareRanked (const juce::Identifier& a, const juce::Identifier& b, RankFn 
     const auto byText = a.toString().compare (b.toString());
     return byText < 0 ? -1 : (byText > 0 ? 1 : 0);
 }
-
-bool hasExtension (const juce::String& fileName, const juce::String& extension)
-{
-    return juce::File::areFileNamesCaseSensitive() ? fileName.endsWith (extension) : fileName.endsWithIgnoreCase (extension);
-}
-
-#if JUCE_LINUX || JUCE_BSD || JUCE_MAC
-using FolderIdentity = std::pair<dev_t, ino_t>;
-
-/** Every file below the folder whose name ends in the extension, hidden ones
-    too, following links; a folder that is already on the way down from the
-    presets folder is not entered again, so a link back up the tree cannot
-    send a scan round forever. The directory entries give each entry's kind,
-    so only folders and links are looked at one by one: with thousands of
-    presets that is most of a scan's time. */
-void findFilesBelow (const juce::String& folder, const juce::String& extension,
-                     std::vector<FolderIdentity>& wayDown, std::vector<juce::File>& found)
-{
-    auto* dir = opendir (folder.toRawUTF8());
-
-    if (dir == nullptr)
-        return;
-
-    while (const auto* entry = readdir (dir))
-    {
-        if (std::strcmp (entry->d_name, ".") == 0 || std::strcmp (entry->d_name, "..") == 0)
-            continue;
-
-        const auto name = juce::String::fromUTF8 (entry->d_name);
-        const auto path = folder + juce::File::getSeparatorString() + name;
-        auto isFolder = entry->d_type == DT_DIR, isFile = entry->d_type == DT_REG;
-        struct stat info {};
-
-        if (isFolder || entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)
-        {
-            if (stat (path.toRawUTF8(), &info) != 0)
-                continue;
-
-            isFolder = S_ISDIR (info.st_mode);
-            isFile = S_ISREG (info.st_mode);
-        }
-
-        if (isFolder)
-        {
-            const FolderIdentity identity { info.st_dev, info.st_ino };
-
-            if (std::find (wayDown.begin(), wayDown.end(), identity) == wayDown.end())
-            {
-                wayDown.push_back (identity);
-                findFilesBelow (path, extension, wayDown, found);
-                wayDown.pop_back();
-            }
-        }
-        else if (isFile && hasExtension (name, extension))
-        {
-            found.push_back (juce::File (path));
-        }
-    }
-
-    closedir (dir);
-}
-
-std::vector<juce::File> findFilesBelow (const juce::File& folder, const juce::String& extension)
-{
-    std::vector<juce::File> found;
-    std::vector<FolderIdentity> wayDown;
-    struct stat info {};
-
-    if (stat (folder.getFullPathName().toRawUTF8(), &info) != 0)
-        return found;
-
-    wayDown.push_back ({ info.st_dev, info.st_ino });
-    findFilesBelow (folder.getFullPathName(), extension, wayDown, found);
-    return found;
-}
-#else
-std::vector<juce::File> findFilesBelow (const juce::File& folder, const juce::String& extension)
-{
-    std::vector<juce::File> found;
-
-    // noCycles: a link back up the tree must not send a scan round forever.
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*" + extension, juce::File::findFiles,
-                                                            juce::File::FollowSymlinks::noCycles))
-        found.push_back (entry.getFile());
-
-    return found;
-}
-#endif
 
 /** The preset a "Curr_Preset" child names. It may come from a host's state
     block: only a usable absolute path counts. */
@@ -389,15 +297,10 @@ void PresetManager::removeListener (PresetManagerListener* listener)
 //==============================================================================
 void PresetManager::setCurrentPreset (const juce::File& file, const juce::Identifier& category)
 {
-    nameCurrentPreset (file, category, Resolution::resolve);
-}
-
-void PresetManager::nameCurrentPreset (const juce::File& file, const juce::Identifier& category, Resolution resolution)
-{
     const auto named = makeCurrentPresetChild (file, category);
 
-    if (parameterManager.withStateTree ([&] (juce::ValueTree& state) { return nameInState (state, named, resolution); }))
-        takeUpOwnNaming (named, resolution);
+    if (parameterManager.withStateTree ([&] (juce::ValueTree& state) { return nameInState (state, named, Resolution::resolve); }))
+        takeUpOwnNaming (named, Resolution::resolve);
 }
 
 juce::ValueTree PresetManager::makeCurrentPresetChild (const juce::File& file, const juce::Identifier& category)
@@ -565,7 +468,7 @@ std::vector<juce::File> PresetManager::findPresetFiles() const
 
     std::vector<Found> found;
 
-    for (auto& file : findFilesBelow (presetFolder, fileExtension))
+    for (auto& file : findPresetFilesBelow (presetFolder, fileExtension))
     {
         const auto depth = countSeparators (file.getFullPathName());
         found.push_back ({ std::move (file), depth });
@@ -777,7 +680,7 @@ bool PresetManager::writeAtomically (const juce::File& file, const juce::MemoryB
 
     // Short, for a target whose name is as long as the folder allows; hidden
     // and without the preset extension, so a stray one is never listed.
-    const auto stem = ".tno-" + juce::String::toHexString (juce::Random().nextInt());
+    const auto stem = fileExtension + "-" + juce::String::toHexString (juce::Random().nextInt());
     const juce::TemporaryFile temporary (target, folder.getNonexistentChildFile (stem, ".part", false));
 
     {

@@ -169,7 +169,6 @@ private:
     void valueTreeRedirected (juce::ValueTree& tree) override;
     void handleAsyncUpdate() override;
 
-    void nameCurrentPreset (const juce::File& file, const juce::Identifier& category, Resolution resolution);
     static juce::ValueTree makeCurrentPresetChild (const juce::File& file, const juce::Identifier& category);
     void copyIntoCurrentPresetChild (juce::ValueTree& state, const juce::ValueTree& named);
     bool nameInState (juce::ValueTree& state, const juce::ValueTree& named, Resolution resolution);
