@@ -2,6 +2,7 @@
 
 #include "core/TarnoAudioAudioProcessor.h"
 #include "presets/PresetManager.h"
+#include "support/MessagePump.h"
 #include "support/ScopedDataHome.h"
 #include "ui/window/TarnoAudioAudioProcessorEditor.h"
 
@@ -9,8 +10,6 @@
 // a preset loaded from the browser, a step with Next and one with Previous,
 // each with the messages it leaves behind delivered. The library holds 5,000
 // presets: 300 of the user's own and 47 categories of 100.
-namespace juce { bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages); }
-
 namespace
 {
 constexpr int userPresets = 300, categories = 47, presetsPerCategory = 100;
