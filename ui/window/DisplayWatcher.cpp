@@ -29,10 +29,14 @@ DisplayWatcher::~DisplayWatcher()
     component.removeComponentListener (this);
 }
 
-void DisplayWatcher::componentMovedOrResized (juce::Component& moved, bool wasMoved, bool)
+void DisplayWatcher::componentMovedOrResized (juce::Component& moved, bool wasMoved, bool wasResized)
 {
     if (&moved != &component || wasMoved)
         changed();
+    // Neither moved nor resized: its transform changed (a host's scale),
+    // which its host window follows only after this.
+    else if (! wasResized)
+        triggerAsyncUpdate();
 }
 
 void DisplayWatcher::componentParentHierarchyChanged (juce::Component&)

@@ -11,7 +11,9 @@ namespace tarnoaudio
     component holding it moved, a component holding it changed size (at
     once, inside that change), the platform scale of its window changed
     (a desktop scale, or a display of another scale: after the window has
-    taken it, from the message loop), or the display it is on changed its
+    taken it, from the message loop), its transform changed (a host's
+    scale: from the message loop too, once the host's window has followed
+    it), or the display it is on changed its
     usable area or scale (a new resolution, a panel, a monitor unplugged:
     JUCE tells no component of that, so the display is looked at once a
     second). Its own resizes are left out: they leave it where it is.

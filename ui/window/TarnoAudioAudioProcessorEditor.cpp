@@ -81,8 +81,8 @@ TarnoAudioAudioProcessorEditor::TarnoAudioAudioProcessorEditor (TarnoAudioAudioP
 
     setResizable (true, false);
     resizeCorner = std::make_unique<tarnoaudio::ResizeCorner> (this, getConstrainer());
-    resizeCorner->onDragStart = [this] { cornerDragged = true; updateSizeLimits(); };
-    resizeCorner->onDragEnd = [this] { cornerDragged = false; updateSizeLimits(); };
+    resizeCorner->onDragStart = [this] { cornerDragged = true; updateSizeLimits (tarnoaudio::roomOnDisplay (*this, tarnoaudio::RoomFrom::anywhere)); };
+    resizeCorner->onDragEnd = [this] { cornerDragged = false; updateSizeLimits (tarnoaudio::roomOnDisplay (*this, tarnoaudio::RoomFrom::anywhere)); };
     addAndMakeVisible (*resizeCorner);
 
     auto& limits = *getConstrainer();
@@ -184,8 +184,6 @@ void TarnoAudioAudioProcessorEditor::setScaleFactor (float newScale)
 {
     juce::AudioProcessorEditor::setScaleFactor (newScale);
     updateBackground();
-    // Once the host's wrapper has sized its window for the new scale.
-    triggerAsyncUpdate();
 }
 
 int TarnoAudioAudioProcessorEditor::getControlParameterIndex (juce::Component& component)
@@ -252,9 +250,9 @@ void TarnoAudioAudioProcessorEditor::updateBackground()
     repaint();
 }
 
-juce::Point<int> TarnoAudioAudioProcessorEditor::updateSizeLimits()
+juce::Point<int> TarnoAudioAudioProcessorEditor::updateSizeLimits (std::optional<juce::Point<float>> room)
 {
-    const auto largest = largestSizeIn (tarnoaudio::roomOnDisplay (*this, tarnoaudio::RoomFrom::anywhere));
+    const auto largest = largestSizeIn (room);
     auto maximum = largest;
 
     // The corner can always be dragged back: it never leaves the display.
@@ -277,7 +275,7 @@ void TarnoAudioAudioProcessorEditor::fitToDisplay()
 
     const juce::ScopedValueSetter<bool> inside (fitting, true);
     const auto room = tarnoaudio::roomOnDisplay (*this, tarnoaudio::RoomFrom::anywhere);
-    const auto largest = updateSizeLimits();
+    const auto largest = updateSizeLimits (room);
     const auto chosen = sizeAtScale (chosenScale);
     const juce::Point<int> current { getWidth(), getHeight() };
     auto size = shrunkToFit ? chosen : current;
@@ -301,11 +299,6 @@ void TarnoAudioAudioProcessorEditor::fitToDisplay()
     shrunkToFit = size.y < chosen.y;
     // The display's scale may have changed alone.
     updateBackground();
-}
-
-void TarnoAudioAudioProcessorEditor::handleAsyncUpdate()
-{
-    fitToDisplay();
 }
 
 float TarnoAudioAudioProcessorEditor::readStoredScale()

@@ -25,8 +25,7 @@ class TarnoAudioAudioProcessor;
     look-and-feel, the OpenGL context where the display's OpenGL runs on a
     GPU (see OpenGLAvailability), and the host's question which parameter a
     component controls. Message thread only. */
-class TarnoAudioAudioProcessorEditor : public juce::AudioProcessorEditor,
-                                       private juce::AsyncUpdater
+class TarnoAudioAudioProcessorEditor : public juce::AudioProcessorEditor
 {
 public:
     static constexpr int baseWidth = 470;
@@ -57,15 +56,15 @@ private:
     float readStoredScale();
     void storeScale (float scale);
 
-    /** The largest size the window may take where it is shown, and the
-        constrainer's maximum set to it (during a corner drag, also no
-        further than the display's bottom right). */
-    juce::Point<int> updateSizeLimits();
+    /** The largest size the window may take in the display's room (as
+        roomOnDisplay gives it from anywhere), and the constrainer's maximum
+        set to it (during a corner drag, also no further than the display's
+        bottom right). */
+    juce::Point<int> updateSizeLimits (std::optional<juce::Point<float>> room);
     /** Takes the size the display allows: shrinks a window that does not
         fit, and gives a window shrunk before the size the user chose once
         there is room. */
     void fitToDisplay();
-    void handleAsyncUpdate() override;
 
     tarnoaudio::ParameterManager& parameters;
     MyGLRenderer glRenderer;
