@@ -19,9 +19,7 @@ void LabelledSlider::attach (ParameterManager& manager, const juce::String& para
     getProperties().set (COMPONENT_ATTACHED_PARAM_ID, parameterId);
 }
 
-void LabelledSlider::valueChanged() { updateValueText(); }
-
-void LabelledSlider::updateValueText()
+void LabelledSlider::valueChanged()
 {
     // The attachment gives the text function before the first value; an
     // unbound slider has none, and its label keeps the name.

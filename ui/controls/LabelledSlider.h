@@ -30,6 +30,8 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
+    /** Hands the label the value text of the slider's value: the parameter's
+        own text, through the slider's text function. Nothing while unbound. */
     void valueChanged() override;
 
 protected:
@@ -42,10 +44,6 @@ protected:
         by the subclass's constructor, so the attachment's first valueChanged
         reaches the subclass. Throws std::out_of_range for an unknown id. */
     void attach (ParameterManager& manager, const juce::String& parameterId);
-
-    /** Hands the label the value text of the slider's value: the parameter's
-        own text, through the slider's text function. Nothing while unbound. */
-    void updateValueText();
 
 private:
     void startedDragging() override;

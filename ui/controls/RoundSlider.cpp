@@ -17,7 +17,6 @@ RoundSlider::RoundSlider (ParameterManager& manager, const juce::String& paramet
 void RoundSlider::mouseEnter (const juce::MouseEvent& e)
 {
     juce::Slider::mouseEnter (e);
-    updateValueText();
     startHover();
 }
 
