@@ -100,10 +100,10 @@ inline testing::AssertionResult gesturesAreWellFormed (const std::vector<HostEve
 
 using coretest::runOnOtherThread;
 
-/** Delivers messages until the condition holds or two seconds have passed. */
-inline bool pumpUntil (const std::function<bool()>& condition)
+/** Delivers messages until the condition holds or the time has passed. */
+inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds = 2000)
 {
-    for (int i = 0; i < 200 && ! condition(); ++i)
+    for (int i = 0; i < timeoutMilliseconds / 10 && ! condition(); ++i)
         tbtest::pumpMessages (10);
 
     return condition();

@@ -559,15 +559,9 @@ TEST_F (EditorWindow, AHostsScaleShrinksTheLimitsByAsMuch)
 }
 
 //==============================================================================
-/** Messages delivered until the condition holds, for up to three seconds:
-    the window looks at its display once a second. */
-bool pumpUntilDisplayLookedAt (const std::function<bool()>& condition)
-{
-    for (int i = 0; i < 300 && ! condition(); ++i)
-        tbtest::pumpMessages (10);
-
-    return condition();
-}
+/** How long to deliver messages for a change only the window's look at its
+    display (once a second) finds. */
+constexpr int displayLookedAtMilliseconds = 3000;
 
 // JUCE tells no component that a display changed (a new resolution, a
 // panel, a monitor unplugged): the window follows its display all the
@@ -601,13 +595,13 @@ TEST_F (EditorWindow, FollowsItsDisplayWhenTheDisplayItselfChanges)
 
         {
             const ScopedDisplays after { c.after };
-            EXPECT_TRUE (pumpUntilDisplayLookedAt ([&] { return sizeOf (editor) == juce::Point<int> (c.width, c.height); }))
+            EXPECT_TRUE (uitest::pumpUntil ([&] { return sizeOf (editor) == juce::Point<int> (c.width, c.height); }, displayLookedAtMilliseconds))
                 << sizeOf (editor).toString();
             EXPECT_EQ (getMaximumSize (editor), juce::Point<int> (c.width, c.height));
             EXPECT_EQ (static_cast<double> (storedScale (processor)), 2.0);
         }
 
-        EXPECT_TRUE (pumpUntilDisplayLookedAt ([&] { return sizeOf (editor) == juce::Point<int> (940, 1176); }))
+        EXPECT_TRUE (uitest::pumpUntil ([&] { return sizeOf (editor) == juce::Point<int> (940, 1176); }, displayLookedAtMilliseconds))
             << "not given back: " << sizeOf (editor).toString();
         EXPECT_EQ (static_cast<double> (storedScale (processor)), 2.0);
     }
@@ -620,7 +614,7 @@ TEST_F (EditorWindow, TheBackgroundFollowsANewScaleOfItsDisplay)
     ASSERT_LT (alike (paint (editor, 2.0f), artwork, 1), 0.9) << "the 1x screen has only half the pixels";
 
     const ScopedDisplays scaled { display (roomyScreen().totalArea, 2.0) };
-    EXPECT_TRUE (pumpUntilDisplayLookedAt ([&] { return alike (paint (editor, 2.0f), artwork, 1) == 1.0; }));
+    EXPECT_TRUE (uitest::pumpUntil ([&] { return alike (paint (editor, 2.0f), artwork, 1) == 1.0; }, displayLookedAtMilliseconds));
 }
 
 //==============================================================================
@@ -729,7 +723,7 @@ TEST_F (EditorWindow, KeepsAHostsRoundedAnswerAndGivesTheStoredSizeBackOnceThere
     EXPECT_EQ (static_cast<double> (storedScale (processor)), 2.0);
 
     small.reset();
-    EXPECT_TRUE (pumpUntilDisplayLookedAt ([&] { return host.answers == 2; }));
+    EXPECT_TRUE (uitest::pumpUntil ([&] { return host.answers == 2; }, displayLookedAtMilliseconds));
     EXPECT_EQ (sizeOf (editor), juce::Point<int> (941, 1177)) << "not the stored size, as the host rounds it";
     EXPECT_EQ (static_cast<double> (storedScale (processor)), 2.0);
 }
