@@ -2,12 +2,12 @@
 
 #include "ui/look/ColourIds.h"
 #include "ui/look/InterfaceFont.h"
+#include "ui/presets/PresetPanel.h"
 
 namespace tarnoaudio
 {
 namespace
 {
-constexpr float cornerSize = 10.0f;
 constexpr int margin = 12, choiceHeight = 18;
 
 juce::String quoted (const PresetManager::Preset& preset)
@@ -120,13 +120,7 @@ void PresetNotice::resized()
 
 void PresetNotice::paint (juce::Graphics& g)
 {
-    const auto w = static_cast<float> (getWidth()), h = static_cast<float> (getHeight());
-
-    g.setColour (findColour (presetWindowBackgroundColourId, true));
-    g.fillRoundedRectangle (0.0f, 0.0f, w, h, cornerSize);
-
-    g.setColour (findColour (presetWindowOutlineColourId, true));
-    g.drawRoundedRectangle (0.5f, 0.5f, juce::jmax (w - 1.0f, 0.0f), juce::jmax (h - 1.0f, 0.0f), cornerSize, 1.0f);
+    paintPresetPanel (g, *this);
 
     g.setColour (findColour (presetListTextColourId, true));
     g.setFont (interfaceFont().withPointHeight (12.0f));

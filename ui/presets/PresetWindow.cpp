@@ -2,13 +2,13 @@
 
 #include "ui/look/ColourIds.h"
 #include "ui/look/InterfaceFont.h"
+#include "ui/presets/PresetPanel.h"
 
 namespace tarnoaudio
 {
 namespace
 {
-constexpr int topBand = 12;           // the strip above the lists
-constexpr float cornerSize = 10.0f;
+constexpr int topBand = 12; // the strip above the lists
 
 /** A row's name, as both lists draw it: a name too long for the row ends in
     an ellipsis inside it rather than being cut at the list's edge. */
@@ -215,17 +215,12 @@ void PresetWindow::resized()
 
 void PresetWindow::paint (juce::Graphics& g)
 {
-    const auto w = static_cast<float> (getWidth()), h = static_cast<float> (getHeight());
-    const auto outline = findColour (presetWindowOutlineColourId, true);
+    paintPresetPanel (g, *this);
 
-    g.setColour (findColour (presetWindowBackgroundColourId, true));
-    g.fillRoundedRectangle (0.0f, 0.0f, w, h, cornerSize);
-
-    g.setColour (outline);
-    g.drawRoundedRectangle (0.5f, 0.5f, juce::jmax (w - 1.0f, 0.0f), juce::jmax (h - 1.0f, 0.0f), cornerSize, 1.0f);
-
+    // The lists' divider, in the outline's colour.
     const auto dividerX = static_cast<float> (categoryList.getRight());
-    g.drawLine (dividerX, 0.5f, dividerX, h - 0.5f, 0.5f);
+    g.setColour (findColour (presetWindowOutlineColourId, true));
+    g.drawLine (dividerX, 0.5f, dividerX, static_cast<float> (getHeight()) - 0.5f, 0.5f);
 
     // Set here so a scheme switch reaches the scroll bars with the next paint.
     const auto thumb = findColour (presetWindowScrollBarColourId, true);
