@@ -32,6 +32,20 @@ float scaleFromStoredValue (const juce::var& stored)
     return juce::jlimit (Editor::minimumScale, Editor::maximumScale, static_cast<float> (value));
 }
 
+/** The artwork at another size. juce::Image::rescaled leaves an opaque
+    image's pixels unset before it draws, and the resampler covers the last
+    column only in part, so that column would mix in whatever the memory
+    held: this one starts from a cleared image. */
+juce::Image rescaledFromCleared (const juce::Image& source, int width, int height)
+{
+    juce::Image result (source.getFormat(), width, height, true);
+    juce::Graphics g (result);
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+    g.drawImageTransformed (source, juce::AffineTransform::scale (static_cast<float> (width) / static_cast<float> (source.getWidth()),
+                                                                  static_cast<float> (height) / static_cast<float> (source.getHeight())));
+    return result;
+}
+
 /** The window's width over its height, as the constrainer holds it. */
 const double aspectRatio = static_cast<double> (static_cast<float> (Editor::baseWidth) / static_cast<float> (Editor::baseHeight));
 
@@ -244,7 +258,7 @@ void TarnoAudioAudioProcessorEditor::updateBackground()
     else if (width == source.getWidth() && height == source.getHeight())
         backgroundImage = source;
     else
-        backgroundImage = source.rescaled (width, height, juce::Graphics::highResamplingQuality);
+        backgroundImage = rescaledFromCleared (source, width, height);
 
     backgroundScheme = scheme;
     repaint();
