@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace
 {
@@ -239,18 +240,15 @@ void BiquadFilter::prepareInternal (const juce::dsp::ProcessSpec& spec)
 
 namespace
 {
-// Two doubles in one register: the left and right channels run as one recursion.
-using DoublePair = double __attribute__ ((vector_size (16)));
-using FloatPair = float __attribute__ ((vector_size (8)));
-
-/** The recursion on one value type: a channel (double) or both (DoublePair). */
+/** The recursion on one value type: a channel (double) or both side by
+    side (DoublePair, the left and right channels as one recursion). */
 template <typename Value>
 struct Recursion
 {
     Value b0, b1, b2, a1, a2;
     Value x1, x2, y1, y2;
 
-    forcedinline Value next (Value x) noexcept
+    TB_VECTOR_KERNEL Value next (Value x) noexcept
     {
         // Everything but the last output's term is summed first, so each
         // output waits on the one before it for a multiply and a subtraction
@@ -264,88 +262,76 @@ struct Recursion
     }
 };
 
-/** A recursion with the coefficients in every lane. */
+// A float sample or pair of them as the recursion's value, and back.
+TB_VECTOR_KERNEL double widened (float x) noexcept           { return (double) x; }
+TB_VECTOR_KERNEL DoublePair widened (FloatPair x) noexcept   { return __builtin_convertvector (x, DoublePair); }
+TB_VECTOR_KERNEL float rounded (double y) noexcept           { return (float) y; }
+TB_VECTOR_KERNEL FloatPair rounded (DoublePair y) noexcept   { return __builtin_convertvector (y, FloatPair); }
+
 template <typename Value>
-Recursion<Value> recursionFor (double b0, double b1, double b2, double a1, double a2, Value x1, Value x2, Value y1, Value y2) noexcept
+using SampleOf = decltype (rounded (Value {}));
+
+// Sample i of channel 0, or of channels 0 and 1 side by side.
+TB_VECTOR_KERNEL void load (float& x, float* const* channels, int i) noexcept      { x = channels[0][i]; }
+TB_VECTOR_KERNEL void load (FloatPair& x, float* const* channels, int i) noexcept  { x = FloatPair { channels[0][i], channels[1][i] }; }
+TB_VECTOR_KERNEL void store (float x, float* const* channels, int i) noexcept      { channels[0][i] = x; }
+
+TB_VECTOR_KERNEL void store (FloatPair x, float* const* channels, int i) noexcept
 {
-    return { b0 + Value {}, b1 + Value {}, b2 + Value {}, a1 + Value {}, a2 + Value {}, x1, x2, y1, y2 };
+    channels[0][i] = x[0];
+    channels[1][i] = x[1];
 }
 
-template <size_t numFilters>
-using StereoRecursions = std::array<Recursion<DoublePair>, numFilters>;
+// A history value of channel 0, or of both side by side; the other channel's is left alone.
+void fromChannels (double& v, double first, double) noexcept             { v = first; }
+void fromChannels (DoublePair& v, double first, double second) noexcept  { v = DoublePair { first, second }; }
+void toChannels (double v, double& first, double&) noexcept              { first = v; }
 
-template <size_t numFilters>
-using MonoRecursions = std::array<Recursion<double>, numFilters>;
+void toChannels (DoublePair v, double& first, double& second) noexcept
+{
+    first = v[0];
+    second = v[1];
+}
 
-/** The filters in series, sample by sample, both channels in one register.
-    Each output is rounded to float before the next filter takes it, as when
-    the filters run one after another through the block; the first `split`
-    filters' output stays in the channels and the rest go on to `out`. */
-template <size_t numFilters>
-forcedinline void filterStereo (StereoRecursions<numFilters>& recursions, float* left, float* right, float* const* out,
-                                size_t split, int numSamples) noexcept
+template <typename Value, size_t numFilters>
+using Recursions = std::array<Recursion<Value>, numFilters>;
+
+/** The filters in series, sample by sample, on one channel or both in one
+    register. Each output is rounded to float before the next filter takes
+    it, as when the filters run one after another through the block; the
+    first `split` filters' output stays in the channels and the rest go on
+    to `out`. */
+template <typename Value, size_t numFilters>
+TB_VECTOR_KERNEL void filterRun (Recursions<Value, numFilters>& recursions, float* const* channels, float* const* out,
+                                 size_t split, int numSamples) noexcept
 {
     // A local copy stays in registers: the stores below cannot alias it.
     auto f = recursions;
 
     for (int i = 0; i < numSamples; ++i)
     {
-        auto samples = FloatPair { left[i], right[i] };
+        SampleOf<Value> samples;
+        load (samples, channels, i);
 
         for (size_t k = 0; k < numFilters; ++k)
         {
-            samples = __builtin_convertvector (f[k].next (__builtin_convertvector (samples, DoublePair)), FloatPair);
+            samples = rounded (f[k].next (widened (samples)));
 
             if (k + 1 == split)
-            {
-                left[i] = samples[0];
-                right[i] = samples[1];
-            }
+                store (samples, channels, i);
         }
 
-        out[0][i] = samples[0];
-        out[1][i] = samples[1];
+        store (samples, out, i);
     }
 
     recursions = f;
 }
 
-template <size_t numFilters>
-TB_ON_WIDE_VECTOR_UNIT void filterStereoOnWideUnit (StereoRecursions<numFilters>& recursions, float* left, float* right,
-                                                    float* const* out, size_t split, int numSamples) noexcept
+template <typename Value, size_t numFilters>
+TB_ON_WIDE_VECTOR_UNIT void filterRunOnWideUnit (Recursions<Value, numFilters>& recursions, float* const* channels, float* const* out,
+                                                 size_t split, int numSamples) noexcept
 {
-    filterStereo<numFilters> (recursions, left, right, out, split, numSamples);
-}
-
-/** filterStereo for one channel. */
-template <size_t numFilters>
-forcedinline void filterMono (MonoRecursions<numFilters>& recursions, float* samples, float* out, size_t split, int numSamples) noexcept
-{
-    auto f = recursions;
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        auto sample = samples[i];
-
-        for (size_t k = 0; k < numFilters; ++k)
-        {
-            sample = (float) f[k].next ((double) sample);
-
-            if (k + 1 == split)
-                samples[i] = sample;
-        }
-
-        out[i] = sample;
-    }
-
-    recursions = f;
-}
-
-template <size_t numFilters>
-TB_ON_WIDE_VECTOR_UNIT void filterMonoOnWideUnit (MonoRecursions<numFilters>& recursions, float* samples, float* out,
-                                                  size_t split, int numSamples) noexcept
-{
-    filterMono<numFilters> (recursions, samples, out, split, numSamples);
+    filterRun<Value, numFilters> (recursions, channels, out, split, numSamples);
 }
 } // namespace
 
@@ -358,65 +344,71 @@ void BiquadFilter::filterTogether (BiquadFilter* const* filters, float* const* c
     const auto split = branch != nullptr ? (size_t) 1 : numFilters;
     auto* const* out = branch != nullptr ? branch : channels;
 
-    if (numChannels >= 2)
+    const auto run = [&] (auto lanes)
     {
-        StereoRecursions<numFilters> f;
+        using Value = decltype (lanes);
+        Recursions<Value, numFilters> f;
 
         for (size_t k = 0; k < numFilters; ++k)
         {
             const auto& c = filters[k]->coeffs;
             const auto& [l, r] = filters[k]->history;
-            f[k] = recursionFor (c.b0, c.b1, c.b2, c.a1, c.a2, DoublePair { l.x1, r.x1 }, DoublePair { l.x2, r.x2 },
-                                 DoublePair { l.y1, r.y1 }, DoublePair { l.y2, r.y2 });
+            auto& v = f[k];
+            v.b0 = c.b0 + Value {};
+            v.b1 = c.b1 + Value {};
+            v.b2 = c.b2 + Value {};
+            v.a1 = c.a1 + Value {};
+            v.a2 = c.a2 + Value {};
+            fromChannels (v.x1, l.x1, r.x1);
+            fromChannels (v.x2, l.x2, r.x2);
+            fromChannels (v.y1, l.y1, r.y1);
+            fromChannels (v.y2, l.y2, r.y2);
         }
 
         if (VectorUnit::isWide())
-            filterStereoOnWideUnit<numFilters> (f, channels[0], channels[1], out, split, numSamples);
+            filterRunOnWideUnit<Value, numFilters> (f, channels, out, split, numSamples);
         else
-            filterStereo<numFilters> (f, channels[0], channels[1], out, split, numSamples);
+            filterRun<Value, numFilters> (f, channels, out, split, numSamples);
 
         for (size_t k = 0; k < numFilters; ++k)
         {
             auto& [l, r] = filters[k]->history;
-            l = { f[k].x1[0], f[k].x2[0], f[k].y1[0], f[k].y2[0] };
-            r = { f[k].x1[1], f[k].x2[1], f[k].y1[1], f[k].y2[1] };
+            toChannels (f[k].x1, l.x1, r.x1);
+            toChannels (f[k].x2, l.x2, r.x2);
+            toChannels (f[k].y1, l.y1, r.y1);
+            toChannels (f[k].y2, l.y2, r.y2);
         }
-    }
+    };
+
+    if (numChannels >= 2)
+        run (DoublePair {});
     else if (numChannels == 1)
-    {
-        MonoRecursions<numFilters> f;
-
-        for (size_t k = 0; k < numFilters; ++k)
-        {
-            const auto& c = filters[k]->coeffs;
-            const auto& h = filters[k]->history[0];
-            f[k] = recursionFor (c.b0, c.b1, c.b2, c.a1, c.a2, h.x1, h.x2, h.y1, h.y2);
-        }
-
-        if (VectorUnit::isWide())
-            filterMonoOnWideUnit<numFilters> (f, channels[0], out[0], split, numSamples);
-        else
-            filterMono<numFilters> (f, channels[0], out[0], split, numSamples);
-
-        for (size_t k = 0; k < numFilters; ++k)
-            filters[k]->history[0] = { f[k].x1, f[k].x2, f[k].y1, f[k].y2 };
-    }
+        run (0.0);
 }
 
 void BiquadFilter::filterSamples (float* channel0, float* channel1, int numSamples) noexcept
 {
     const auto pair = [] (double v) { return DoublePair { v, v }; };
-    const auto c = coeffs;
+    const auto b0 = pair (coeffs.b0), b1 = pair (coeffs.b1), b2 = pair (coeffs.b2), a1 = pair (coeffs.a1), a2 = pair (coeffs.a2);
     auto& [l, r] = history;
     DoublePair x1 { l.x1, r.x1 }, x2 { l.x2, r.x2 }, y1 { l.y1, r.y1 }, y2 { l.y2, r.y2 };
 
-    for (int i = 0; i < numSamples; ++i)
+    // The design is the same for the whole run: one loop for each form.
+    const auto run = [&] (auto onePole)
     {
-        const auto y = stepSample (pair (c.b0), pair (c.b1), pair (c.b2), pair (c.a1), pair (c.a2),
-                                   DoublePair { (double) channel0[i], (double) channel1[i] }, x1, x2, y1, y2);
-        channel0[i] = (float) y[0];
-        channel1[i] = (float) y[1];
-    }
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto y = stepSample (onePole, b0, b1, b2, a1, a2, DoublePair { (double) channel0[i], (double) channel1[i] },
+                                       x1, x2, y1, y2);
+            channel0[i] = (float) y[0];
+            channel1[i] = (float) y[1];
+        }
+    };
+
+    if (type == matchedFirstOrderLowPass)
+        run (std::true_type {});
+    else
+        run (std::false_type {});
 
     l = { x1[0], x2[0], y1[0], y2[0] };
     r = { x1[1], x2[1], y1[1], y2[1] };

@@ -81,7 +81,8 @@ public:
     {
         jassert (juce::isPositiveAndBelow (channel, (int) history.size()));
         auto& h = history[channel > 0 ? 1u : 0u];
-        return (float) stepSample (coeffs.b0, coeffs.b1, coeffs.b2, coeffs.a1, coeffs.a2, (double) sample, h.x1, h.x2, h.y1, h.y2);
+        return (float) stepSample (type == matchedFirstOrderLowPass, coeffs.b0, coeffs.b1, coeffs.b2, coeffs.a1, coeffs.a2,
+                                   (double) sample, h.x1, h.x2, h.y1, h.y2);
     }
 
     /** filterSample on a run of channel 0 and one of channel 1, both
@@ -108,11 +109,13 @@ private:
     Coefficients design (double designFrequency) const noexcept;
 
     /** One step of the per-sample form, on a channel (double) or both (a
-        pair of doubles): the matched first-order low-pass as a one-pole. */
-    template <typename Value>
-    Value stepSample (Value b0, Value b1, Value b2, Value a1, Value a2, Value x, Value& x1, Value& x2, Value& y1, Value& y2) const noexcept
+        pair of doubles); onePole (a bool, or a std::bool_constant for a
+        loop over one design) for the matched first-order low-pass. */
+    template <typename OnePole, typename Value>
+    static Value stepSample (OnePole onePole, Value b0, Value b1, Value b2, Value a1, Value a2, Value x,
+                             Value& x1, Value& x2, Value& y1, Value& y2) noexcept
     {
-        if (type == matchedFirstOrderLowPass)
+        if (onePole)
         {
             y1 = b0 * x - a1 * y1;
             return y1;

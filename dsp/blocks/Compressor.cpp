@@ -97,7 +97,7 @@ struct Curve
 
 /** Each peak's gain change in dB: the level in dB (20 log10, floored at
     -100 dB) through the threshold and knee, clamped to 0 .. -100 dB. */
-forcedinline void reductionsOfPeaks (const float* peaks, float* reductions, int numSamples, Curve c) noexcept
+TB_VECTOR_KERNEL void reductionsOfPeaks (const float* peaks, float* reductions, int numSamples, Curve c) noexcept
 {
     using tarnoaudio::selectBranchFree;
     constexpr float decibelsPerOctave = 6.02059991f; // 20 log10 (2)
@@ -122,7 +122,7 @@ TB_ON_WIDE_VECTOR_UNIT void reductionsOfPeaksOnWideUnit (const float* peaks, flo
 }
 
 /** Each gain change in dB as a factor, 10^(g / 20), and 0 at the floor. */
-forcedinline void factorsOfReductions (float* gains, int numSamples) noexcept
+TB_VECTOR_KERNEL void factorsOfReductions (float* gains, int numSamples) noexcept
 {
     constexpr float decibelsToNepers = 0.115129255f; // ln (10) / 20
 

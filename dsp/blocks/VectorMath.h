@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include "dsp/blocks/BranchFree.h"
+#include "dsp/blocks/VectorUnit.h"
 
 #include <cmath>
 #include <cstdint>
@@ -21,7 +22,7 @@ struct VectorMath
 {
     /** e^x. Inputs are clamped to -87 .. 88, so below -87 the result is
         e^-87 (about 1.6e-38) and it never overflows; NaN stays NaN. */
-    static forcedinline float exp (float x) noexcept
+    static TB_VECTOR_KERNEL float exp (float x) noexcept
     {
         // e^x = 2^n e^r with n the integer nearest x / ln 2 and |r| <= ln 2 / 2;
         // ln 2 in two parts whose first times n is exact, so r is exact too.
@@ -45,7 +46,7 @@ struct VectorMath
     }
 
     /** log2 x for positive normal x (anything else gives a meaningless value). */
-    static forcedinline float log2 (float x) noexcept
+    static TB_VECTOR_KERNEL float log2 (float x) noexcept
     {
         // x = 2^e m with m in [sqrt 1/2, sqrt 2): the bits of sqrt 1/2 taken
         // off before the exponent is read put m there. Then, with
@@ -61,7 +62,7 @@ struct VectorMath
     }
 
     /** sin (pi/2 x) for x in -1 .. 1: the quarter wave a sine clipper needs. */
-    static forcedinline float sinHalfPi (float x) noexcept
+    static TB_VECTOR_KERNEL float sinHalfPi (float x) noexcept
     {
         const auto t = x * x;
         return x * (1.570796371f + t * (-6.459637284e-1f + t * (7.968968153e-2f + t * (-4.673766438e-3f + t * 1.514851319e-4f))));
@@ -70,7 +71,7 @@ struct VectorMath
     /** tanh x within 1e-6 of the exact value, relative: an odd polynomial
         near 0, where 1 - 2 / (e^2x + 1) would cancel, and that form beyond.
         Saturates to exactly +-1 and keeps NaN. */
-    static forcedinline float tanh (float x) noexcept
+    static TB_VECTOR_KERNEL float tanh (float x) noexcept
     {
         const auto magnitude = std::abs (x);
         const auto t = x * x;
@@ -84,14 +85,14 @@ struct VectorMath
     }
 
 private:
-    static forcedinline std::uint32_t toBits (float x) noexcept
+    static TB_VECTOR_KERNEL std::uint32_t toBits (float x) noexcept
     {
         std::uint32_t bits;
         std::memcpy (&bits, &x, sizeof (bits));
         return bits;
     }
 
-    static forcedinline float fromBits (std::uint32_t bits) noexcept
+    static TB_VECTOR_KERNEL float fromBits (std::uint32_t bits) noexcept
     {
         float x;
         std::memcpy (&x, &bits, sizeof (x));

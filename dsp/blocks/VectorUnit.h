@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstring>
 
 #if (defined (__x86_64__) || defined (__i386__)) && (defined (__GNUC__) || defined (__clang__))
  /** x86 with GCC or Clang: kernels also come compiled for AVX2 with FMA,
@@ -14,6 +15,35 @@
  #define TB_ON_WIDE_VECTOR_UNIT
 #endif
 
+#if defined (__GNUC__) || defined (__clang__)
+ /** A kernel or math function that a wide wrapper must take in whole, so
+     that it is compiled for the wide unit there. JUCE's forcedinline is only
+     inline in a debug build, which would leave the wrapper calling the
+     plain unit's copy. */
+ #define TB_VECTOR_KERNEL inline __attribute__ ((always_inline))
+#else
+ #define TB_VECTOR_KERNEL forcedinline
+#endif
+
+/** Lanes in one register (GCC's and Clang's vector extensions): the chain's
+    two channels side by side, or four lines of the reverb. */
+using FloatPair = float __attribute__ ((vector_size (8)));
+using DoublePair = double __attribute__ ((vector_size (16)));
+using Float4 = float __attribute__ ((vector_size (16)));
+
+/** Four floats from anywhere, whatever their alignment. */
+TB_VECTOR_KERNEL Float4 load4 (const float* p) noexcept
+{
+    Float4 v;
+    std::memcpy (&v, p, sizeof (v));
+    return v;
+}
+
+TB_VECTOR_KERNEL void store4 (float* p, Float4 v) noexcept
+{
+    std::memcpy (p, &v, sizeof (v));
+}
+
 /** Which vector unit the chain's kernels run on. The default build targets
     the plain unit (SSE2 on x86-64, which every such machine has); a kernel
     that pays for more also comes in a second version compiled for the wide
@@ -21,7 +51,7 @@
 
     A kernel pair looks like this:
 
-        forcedinline void shape (float* x, int n) noexcept { ... }
+        TB_VECTOR_KERNEL void shape (float* x, int n) noexcept { ... }
         TB_ON_WIDE_VECTOR_UNIT void shapeOnWideUnit (float* x, int n) noexcept { shape (x, n); }
         ...
         VectorUnit::isWide() ? shapeOnWideUnit (x, n) : shape (x, n);

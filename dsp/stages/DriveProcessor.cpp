@@ -14,7 +14,7 @@ constexpr float presenceThreshold = 0.45f;
 /** The shaper's squash factor q of each boosted sample u, negated, as the
     squash follower takes it: with y the blend of a sine clipper and tanh at
     drive d, q = min (1, |y| / |u|), both kept above the smallest normal. */
-forcedinline void negatedSquash (const float* boosted, float* negated, int numSamples, float d) noexcept
+TB_VECTOR_KERNEL void negatedSquash (const float* boosted, float* negated, int numSamples, float d) noexcept
 {
     using tarnoaudio::selectBranchFree;
     const auto smallest = std::numeric_limits<float>::min();

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 
 namespace
@@ -32,23 +31,8 @@ int nextPowerOfTwo (int n) noexcept
     return p;
 }
 
-// Four lanes in one register, for turning runs of four lines into rows.
-using Float4 = float __attribute__ ((vector_size (16)));
-
-forcedinline Float4 load4 (const float* p) noexcept
-{
-    Float4 v;
-    std::memcpy (&v, p, sizeof (v));
-    return v;
-}
-
-forcedinline void store4 (float* p, Float4 v) noexcept
-{
-    std::memcpy (p, &v, sizeof (v));
-}
-
 /** A 4 x 4 block's rows become its columns. */
-forcedinline void transpose (Float4& a, Float4& b, Float4& c, Float4& d) noexcept
+TB_VECTOR_KERNEL void transpose (Float4& a, Float4& b, Float4& c, Float4& d) noexcept
 {
     const auto ab0 = __builtin_shufflevector (a, b, 0, 4, 1, 5);
     const auto ab1 = __builtin_shufflevector (a, b, 2, 6, 3, 7);
@@ -65,7 +49,7 @@ forcedinline void transpose (Float4& a, Float4& b, Float4& c, Float4& d) noexcep
     II), the line's gain; then each line is fed its side's input plus what
     it returned, and each side's output is the sum of its eight lines. */
 template <typename Bank, typename Matrix>
-forcedinline void runLineBank (Bank& bank, const Matrix& taps, Matrix& feed, float* left, float* right, int numSamples) noexcept
+TB_VECTOR_KERNEL void runLineBank (Bank& bank, const Matrix& taps, Matrix& feed, float* left, float* right, int numSamples) noexcept
 {
     constexpr auto numLines = std::tuple_size_v<typename Matrix::value_type>;
 

@@ -13,7 +13,7 @@ namespace
 {
 enum class Function { exp, log2, sinHalfPi, tanh };
 
-forcedinline void evaluate (Function f, const float* x, float* y, int n) noexcept
+TB_VECTOR_KERNEL void evaluate (Function f, const float* x, float* y, int n) noexcept
 {
     for (int i = 0; i < n; ++i)
     {
