@@ -121,11 +121,28 @@ void runFollower (benchmark::State& state, Step&& step)
     reportPerSample (state);
 }
 
+// Both channels in one run, as the drive stage steps its squash.
 void levelFollower (benchmark::State& state)
 {
     LevelFollower follower;
     follower.prepare ({ sampleRate, (juce::uint32) blockSize, (juce::uint32) numChannels });
-    runFollower (state, [&] (float x, int ch) { return follower.process (x, ch); });
+    auto rectified = makeNoise();
+
+    for (int ch = 0; ch < numChannels; ++ch)
+        juce::FloatVectorOperations::abs (rectified.getWritePointer (ch), rectified.getReadPointer (ch), blockSize);
+
+    auto buffer = rectified;
+
+    for (auto _ : state)
+    {
+        for (int ch = 0; ch < numChannels; ++ch)
+            buffer.copyFrom (ch, 0, rectified, ch, 0, blockSize);
+
+        follower.processRun (buffer.getWritePointer (0), buffer.getWritePointer (1), blockSize);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    reportPerSample (state);
 }
 
 // One signal, as the compressor uses it; the two passes stand for two channels' cost.

@@ -3,6 +3,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include "dsp/blocks/BranchFree.h"
+#include "dsp/blocks/VectorUnit.h"
 
 #include <array>
 
@@ -35,35 +36,24 @@ public:
 
     void updateCoefficients() noexcept;
 
-    /** One step of channel 0 or 1; returns the new value. */
-    float process (float input, int channel) noexcept
-    {
-        jassert (juce::isPositiveAndBelow (channel, (int) state.size()));
-        auto& s = state[channel > 0 ? 1u : 0u];
-        s = step (s, input, attackCoefficient, releaseCoefficient);
-        return s;
-    }
-
-    /** process on every sample of a run of channel 0 and, when given, of
+    /** Steps every sample of a run of channel 0 and, when given, of
         channel 1, replacing each input by the new value. Both channels step
         in one register, each waiting only on its own last step, and rising
         or falling is a select in that register rather than a jump. */
     void processRun (float* channel0, float* channel1, int numSamples) noexcept
     {
-        using Pair = float __attribute__ ((vector_size (8)));
-        const Pair attack { attackCoefficient, attackCoefficient }, release { releaseCoefficient, releaseCoefficient };
-        // A lone channel 0 runs in both lanes; channel 1 keeps its state.
+        const FloatPair attack { attackCoefficient, attackCoefficient }, release { releaseCoefficient, releaseCoefficient };
+        // A lone channel 0 runs in both lanes, which then step alike and
+        // write the same value; channel 1 keeps its state.
         auto* second = channel1 != nullptr ? channel1 : channel0;
-        Pair s { state[0], channel1 != nullptr ? state[1] : state[0] };
+        FloatPair s { state[0], channel1 != nullptr ? state[1] : state[0] };
 
         for (int i = 0; i < numSamples; ++i)
         {
-            const Pair input { channel0[i], second[i] };
+            const FloatPair input { channel0[i], second[i] };
             s = s + (input - s) * (input > s ? attack : release);
             channel0[i] = s[0];
-
-            if (channel1 != nullptr)
-                channel1[i] = s[1];
+            second[i] = s[1];
         }
 
         state[0] = s[0];
@@ -78,17 +68,17 @@ public:
     bool holdsAt (float input, int channel) const noexcept
     {
         const auto s = state[channel > 0 ? 1u : 0u];
-        return step (s, input, attackCoefficient, releaseCoefficient) == s;
+        return step (s, input) == s;
     }
 
     /** The share of the distance covered per step for a time in ms at a rate. */
     static float coefficientFor (float timeMs, float rate) noexcept;
 
 private:
-    static float step (float s, float input, float attack, float release) noexcept
+    float step (float s, float input) const noexcept
     {
         // Rising or falling follows the signal: a select, not a jump.
-        return s + (input - s) * tarnoaudio::selectBranchFree (input > s, attack, release);
+        return s + (input - s) * tarnoaudio::selectBranchFree (input > s, attackCoefficient, releaseCoefficient);
     }
 
     std::array<float, 2> state {};

@@ -114,7 +114,8 @@ TEST (AllocationFree, FollowersAllocateNothing)
     const AllocationCounter::ScopedCount count;
     for (int i = 0; i < 10000; ++i)
     {
-        level.process ((float) (i % 7), i % 2);
+        float left = (float) (i % 7), right = (float) (i % 3);
+        level.processRun (&left, i % 2 == 0 ? &right : nullptr, 1);
         envelope.processSample ((float) (i % 5));
     }
 

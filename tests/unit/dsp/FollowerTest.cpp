@@ -3,6 +3,7 @@
 #include "dsp/blocks/EnvelopeFollower.h"
 #include "dsp/blocks/LevelFollower.h"
 
+#include <array>
 #include <cmath>
 
 namespace
@@ -98,18 +99,55 @@ TEST (LevelFollower, FollowsEachChannelWithItsOwnState)
     follower.setAttackTime (0.0f);
     follower.setReleaseTime (250.0f);
 
-    EXPECT_EQ (follower.process (1.0f, 0), 1.0f);
-    EXPECT_EQ (follower.process (0.5f, 1), 0.5f);
-    EXPECT_NEAR (follower.process (0.0f, 0), std::exp (-1.0 / 15.0), 1.0e-6);
-    EXPECT_NEAR (follower.process (0.0f, 0), std::exp (-2.0 / 15.0), 1.0e-6);
-    EXPECT_EQ (follower.process (0.5f, 1), 0.5f);
+    // Channel 0 rises at once and then falls, over two runs, while channel 1 holds.
+    float first0[] { 1.0f }, first1[] { 0.5f };
+    follower.processRun (first0, first1, 1);
+    EXPECT_EQ (first0[0], 1.0f);
+    EXPECT_EQ (first1[0], 0.5f);
+
+    float then0[] { 0.0f, 0.0f }, then1[] { 0.5f, 0.5f };
+    follower.processRun (then0, then1, 2);
+    EXPECT_NEAR (then0[0], std::exp (-1.0 / 15.0), 1.0e-6);
+    EXPECT_NEAR (then0[1], std::exp (-2.0 / 15.0), 1.0e-6);
+    EXPECT_EQ (then1[1], 0.5f);
+}
+
+// A lone channel runs in both lanes of the register; channel 1's state must not move.
+TEST (LevelFollower, ALoneChannelStepsAsBesideAnotherAndLeavesChannelOne)
+{
+    LevelFollower paired, lone;
+
+    for (auto* follower : { &paired, &lone })
+    {
+        follower->setAttackTime (1.0f);
+        follower->setReleaseTime (20.0f);
+        follower->prepare (spec48k);
+    }
+
+    constexpr int n = 64;
+    std::array<float, n> left {}, right {}, alone {};
+
+    for (int i = 0; i < n; ++i)
+        left[(size_t) i] = alone[(size_t) i] = (float) std::abs (std::sin (0.3 * i));
+
+    right.fill (0.25f);
+    paired.processRun (left.data(), right.data(), n);
+    lone.processRun (alone.data(), nullptr, n);
+
+    for (size_t i = 0; i < (size_t) n; ++i)
+        ASSERT_EQ (alone[i], left[i]) << "sample " << i;
+
+    EXPECT_FALSE (lone.holdsAt (0.0f, 0));
+    EXPECT_TRUE (lone.holdsAt (0.0f, 1));
 }
 
 TEST (LevelFollower, DoesNotMoveBeforeItsCoefficientsAreComputed)
 {
     LevelFollower follower;
-    EXPECT_EQ (follower.process (1.0f, 0), 0.0f);
-    EXPECT_EQ (follower.process (1.0f, 1), 0.0f);
+    float channel0[] { 1.0f }, channel1[] { 1.0f };
+    follower.processRun (channel0, channel1, 1);
+    EXPECT_EQ (channel0[0], 0.0f);
+    EXPECT_EQ (channel1[0], 0.0f);
 }
 
 TEST (LevelFollower, MonoPrepareStillServesChannelOne)
@@ -117,7 +155,9 @@ TEST (LevelFollower, MonoPrepareStillServesChannelOne)
     LevelFollower follower;
     follower.setAttackTime (0.0f);
     follower.prepare ({ rate, 512, 1 });
-    EXPECT_EQ (follower.process (0.75f, 1), 0.75f);
+    float channel0[] { 0.0f }, channel1[] { 0.75f };
+    follower.processRun (channel0, channel1, 1);
+    EXPECT_EQ (channel1[0], 0.75f);
 }
 
 } // namespace
