@@ -54,13 +54,10 @@ public:
         return sample;
     }
 
-    /** processSampleMixedInline on each of a run of one channel's samples,
-        stage after stage through the run (each stage's own steps stay in
-        order, so the result is the same). */
-    void filterSamples (float* samples, int numSamples, int channel) noexcept;
-
-    /** filterSamples on a run of channel 0 and one of channel 1; stages
-        resting on both channels run both at once. */
+    /** filterSample on each of a run of channel 0 and one of channel 1,
+        stage after stage through the runs (each stage's own steps stay in
+        order, so the result is the same); stages resting on both channels
+        run both at once. */
     void filterSamples (float* channel0, float* channel1, int numSamples) noexcept;
 
     /** Call before a block of filterSample calls: the stages after the last
@@ -96,6 +93,8 @@ protected:
     float processSample (float sample, int channel) noexcept override  { return filterSample (sample, channel); }
 
 private:
+    /** The pair's run on one channel alone. */
+    void filterSamples (float* samples, int numSamples, int channel) noexcept;
     static void filterStageSamples (BiquadFilter& stage, float* samples, int numSamples, int channel) noexcept;
 
     Type type = highPass;

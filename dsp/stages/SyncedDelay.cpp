@@ -208,7 +208,12 @@ float SyncedDelay::lineDelayFor (double milliseconds) const noexcept
     return (float) juce::jlimit (0.0, (double) getCapacity(), milliseconds * (getSampleRate() * 0.001));
 }
 
-bool SyncedDelay::glideStep() noexcept
+std::array<float, 2> SyncedDelay::targetLineDelays() const noexcept
+{
+    return { lineDelayFor (delayTimes[left]), lineDelayFor (delayTimes[right]) };
+}
+
+bool SyncedDelay::glideStep (const std::array<float, 2>& targets) noexcept
 {
     // Once the glide has settled the delay stays put: the line's
     // fractional coefficients need no new division per sample.
@@ -223,7 +228,7 @@ bool SyncedDelay::glideStep() noexcept
         // The glide only closes in on its target from here: the delay in
         // samples would stay the target's, so the glide ends at once
         // rather than seconds later in the last bits of a double.
-        if (delay == lineDelayFor (delayTimes[side]))
+        if (delay == targets[side])
             glidedTimes[side] = delayTimes[side];
 
         moved = moved || glidedTimes[side] != before;
@@ -245,8 +250,13 @@ void SyncedDelay::advanceAtRest (int numSamples) noexcept
     if (restsOffOnBoth())
         return;
 
-    for (int i = 0; i < numSamples && prepared; ++i)
-        if (! glideStep())
+    if (! prepared)
+        return;
+
+    const auto targets = targetLineDelays();
+
+    for (int i = 0; i < numSamples; ++i)
+        if (! glideStep (targets))
             break;
 }
 
@@ -324,11 +334,12 @@ void SyncedDelay::processSteady (float* leftSamples, float* rightSamples, int nu
 void SyncedDelay::processGliding (float* leftSamples, float* rightSamples, int numSamples) noexcept
 {
     auto written = 0.0f;
+    const auto targets = targetLineDelays();
 
     for (int i = 0; i < numSamples; ++i)
     {
         const auto g = feedGain.getNextValue();
-        glideStep();
+        glideStep (targets);
 
         const auto dL = lines[left].pop();
         const auto dR = lines[right].pop();

@@ -82,7 +82,11 @@ private:
     template <int routingToRun, bool measure>
     void processSteady (float* leftSamples, float* rightSamples, int numSamples) noexcept;
     void processGliding (float* leftSamples, float* rightSamples, int numSamples) noexcept;
-    bool glideStep() noexcept;
+    /** One sample's step of both glides; targets are targetLineDelays(),
+        which hold until the times or the capacity change. Whether a time moved. */
+    bool glideStep (const std::array<float, 2>& targets) noexcept;
+    /** The delay times as the lines' delays. */
+    std::array<float, 2> targetLineDelays() const noexcept;
     /** A time in ms as the lines' delay in samples, within their capacity. */
     float lineDelayFor (double milliseconds) const noexcept;
     bool ramps() const noexcept;
