@@ -304,8 +304,12 @@ int play (bool silence, double seconds, int blockSize)
 {
     constexpr double rate = 48000.0;
 
-    if (! (seconds > 0.0 && blockSize > 0))
+    // At least one whole block to time, and no more samples than a buffer can count.
+    if (! (blockSize > 0 && seconds * rate >= blockSize && seconds * rate <= std::numeric_limits<int>::max()))
+    {
+        std::cerr << "play: SECONDS must hold at least one BLOCK at 48 kHz\n";
         return 2;
+    }
 
     const auto numSamples = (int) (seconds * rate);
     const auto warmUpSamples = (int) (8.0 * rate);
