@@ -22,14 +22,6 @@ void LevelFollower::prepare (const juce::dsp::ProcessSpec& spec) noexcept
     updateCoefficients();
 }
 
-void LevelFollower::setSampleRate (float newSampleRate) noexcept
-{
-    if (newSampleRate > 0.0f)
-        sampleRate = newSampleRate;
-
-    updateCoefficients();
-}
-
 void LevelFollower::updateCoefficients() noexcept
 {
     attackCoefficient = coefficientFor (attackTime, sampleRate);

@@ -13,8 +13,7 @@
 
     Times are in ms; a time of 0 follows the input at once. Until the first
     coefficient computation (a setter, prepare or updateCoefficients) the
-    follower does not move. Owners that do not prepare (the meters) set the
-    step rate with setSampleRate. Belongs to one thread; allocates nothing.
+    follower does not move. Belongs to one thread; allocates nothing.
 */
 class LevelFollower
 {
@@ -27,8 +26,6 @@ public:
 
     void setAttackTime (float newAttackMs) noexcept    { attackTime = newAttackMs; updateCoefficients(); }
     void setReleaseTime (float newReleaseMs) noexcept  { releaseTime = newReleaseMs; updateCoefficients(); }
-    /** Steps per second. */
-    void setSampleRate (float newSampleRate) noexcept;
 
     float getAttackTime() const noexcept   { return attackTime; }
     float getReleaseTime() const noexcept  { return releaseTime; }

@@ -95,7 +95,7 @@ TEST (EnvelopeFollower, HoldCounterSaturatesInsteadOfWrapping)
 TEST (LevelFollower, FollowsEachChannelWithItsOwnState)
 {
     LevelFollower follower;
-    follower.setSampleRate (60.0f);
+    follower.prepare ({ 60.0, 512, 2 });
     follower.setAttackTime (0.0f);
     follower.setReleaseTime (250.0f);
 
