@@ -32,10 +32,11 @@ std::unique_ptr<HostedPlugin> loadVst3 (double rate, int block)
     return plugin;
 }
 
-int play (juce::AudioPluginInstance& instance, Signal signal, double rate, int blockSize, double seconds, int seed)
+int play (juce::AudioPluginInstance& instance, Signal signal, double rate, int blockSize, double seconds, int seed,
+          int automationInterval = testsignals::busyAutomation)
 {
     juce::MidiBuffer midi;
-    return testsignals::play (instance, signal, rate, blockSize, seconds, seed,
+    return testsignals::play (instance, signal, rate, blockSize, seconds, seed, automationInterval,
                               [&] (juce::AudioBuffer<float>& buffer) { instance.processBlock (buffer, midi); });
 }
 
@@ -120,7 +121,7 @@ TEST (HostBehaviourThreads, ThreadingAutomationStatesAndEditorsWhileAudioRuns)
             p.setValue (p.getValueForText (text));
         }
 
-        play (maker->getInstance(), Signal::noise, 48000.0, 128, 0.01, 1);
+        play (maker->getInstance(), Signal::noise, 48000.0, 128, 0.01, 1, testsignals::noAutomation);
 
         for (const auto& [id, text] : texts)
             shown.back().add (hosttest::parameter (*maker, id).getCurrentValueAsText());
@@ -142,20 +143,9 @@ TEST (HostBehaviourThreads, ThreadingAutomationStatesAndEditorsWhileAudioRuns)
     // Audio without automation of its own: once the automation thread stops,
     // every value comes from a restore.
     std::thread audio ([&] {
-        const auto noise = testsignals::makeSignal (Signal::noise, 48000.0, 128, 0);
-        juce::AudioBuffer<float> buffer (2, 128);
-        juce::MidiBuffer midi;
-
         while (running)
-        {
-            for (int ch = 0; ch < 2; ++ch)
-                buffer.copyFrom (ch, 0, noise.data(), 128);
-
-            instance.processBlock (buffer, midi);
-
-            if (testsignals::findBadSample (buffer, 128) >= 0)
+            if (play (instance, Signal::noise, 48000.0, 128, 0.02, 0, testsignals::noAutomation) >= 0)
                 ++badBlocks;
-        }
 
         ++finished;
     });
@@ -204,7 +194,7 @@ TEST (HostBehaviourThreads, ThreadingAutomationStatesAndEditorsWhileAudioRuns)
     EXPECT_EQ (badBlocks.load(), 0);
 
     // The last restore holds, once a block has taken it in.
-    play (instance, Signal::noise, 48000.0, 128, 0.01, 1);
+    play (instance, Signal::noise, 48000.0, 128, 0.01, 1, testsignals::noAutomation);
     const auto last = static_cast<size_t> (restores - 1) % 2;
 
     for (size_t i = 0; i < projects[last].size(); ++i)

@@ -18,12 +18,13 @@ struct Run
 
 /** Plays a signal through the processor as a host does (see
     testsignals::play) and watches every block for allocations and locks. */
-Run play (TarnoAudioAudioProcessor& processor, Signal signal, double rate, int blockSize, double seconds, int seed)
+Run play (TarnoAudioAudioProcessor& processor, Signal signal, double rate, int blockSize, double seconds, int seed,
+         int automationInterval = testsignals::busyAutomation)
 {
     Run run;
     juce::MidiBuffer midi;
 
-    run.badBlock = testsignals::play (processor, signal, rate, blockSize, seconds, seed, [&] (juce::AudioBuffer<float>& buffer) {
+    run.badBlock = testsignals::play (processor, signal, rate, blockSize, seconds, seed, automationInterval, [&] (juce::AudioBuffer<float>& buffer) {
         const RealtimeGuard guard;
         processor.processBlock (buffer, midi);
         run.allocations += guard.getAllocations();
@@ -169,20 +170,9 @@ TEST_F (RobustnessTest, ThreadingStatesRestoredWhileAudioRunsAndEditorsComeAndGo
 
     // Audio without automation of its own, so every value comes from a restore.
     std::thread audio ([&] {
-        const auto noise = makeSignal (Signal::noise, 48000.0, 128, 0);
-        juce::AudioBuffer<float> buffer (2, 128);
-        juce::MidiBuffer midi;
-
         while (running)
-        {
-            for (int ch = 0; ch < 2; ++ch)
-                buffer.copyFrom (ch, 0, noise.data(), 128);
-
-            processor->processBlock (buffer, midi);
-
-            if (findBadSample (buffer, 128) >= 0)
+            if (play (*processor, Signal::noise, 48000.0, 128, 0.02, 0, testsignals::noAutomation).badBlock >= 0)
                 ++badBlocks;
-        }
     });
 
     // A host that saves now and then and restores one project, then the other.

@@ -66,7 +66,7 @@ void automateRandomParameter (juce::AudioProcessor& processor, juce::Random& ran
 }
 
 int play (juce::AudioProcessor& processor, Signal signal, double rate, int blockSize, double seconds, int seed,
-          const std::function<void (juce::AudioBuffer<float>&)>& processBlock)
+          int automationInterval, const std::function<void (juce::AudioBuffer<float>&)>& processBlock)
 {
     const auto numChannels = juce::jmax (processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels());
     const auto numSamples = static_cast<int> (seconds * rate);
@@ -88,8 +88,9 @@ int play (juce::AudioProcessor& processor, Signal signal, double rate, int block
         for (int ch = 0; ch < numChannels; ++ch)
             buffer.copyFrom (ch, 0, input[static_cast<size_t> (ch)].data() + start, n);
 
-        for (untilAutomation -= n; untilAutomation < 0; untilAutomation += 32)
-            automateRandomParameter (processor, random);
+        if (automationInterval > 0)
+            for (untilAutomation -= n; untilAutomation < 0; untilAutomation += automationInterval)
+                automateRandomParameter (processor, random);
 
         processBlock (buffer);
 

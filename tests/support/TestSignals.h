@@ -20,10 +20,14 @@ int findBadSample (const juce::AudioBuffer<float>&, int numSamples);
     as a host's automation does. */
 void automateRandomParameter (juce::AudioProcessor&, juce::Random&);
 
+/** Automation intervals for play: a host automating busily, and none. */
+constexpr int busyAutomation = 32, noAutomation = 0;
+
 /** Plays `seconds` of a signal through a processor as a host does: blocks
-    of `blockSize`, random automation every 32 samples between blocks, and
+    of `blockSize`, random automation (from `seed`) every
+    `automationInterval` samples between blocks, none when it is 0, and
     `processBlock` called with each block. Returns the index of the first
     block whose output holds a NaN, an infinity or a subnormal, or -1. */
-int play (juce::AudioProcessor&, Signal, double sampleRate, int blockSize, double seconds, int seed,
+int play (juce::AudioProcessor&, Signal, double sampleRate, int blockSize, double seconds, int seed, int automationInterval,
           const std::function<void (juce::AudioBuffer<float>&)>& processBlock);
 } // namespace testsignals
