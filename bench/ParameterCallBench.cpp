@@ -2,7 +2,6 @@
 
 #include "core/TarnoAudioAudioProcessor.h"
 #include "support/EditorWorkout.h"
-#include "support/HostParameterChange.h"
 #include "support/MessagePump.h"
 #include "support/RotatingAudioThreads.h"
 #include "support/ScopedDataHome.h"
@@ -48,7 +47,7 @@ void parameterCallsWhileTheEditorMoves (benchmark::State& state)
             {
                 const auto value = static_cast<float> ((block * 7 + i * 3) % 11) / 10.0f;
                 const auto start = std::chrono::steady_clock::now();
-                tbtest::applyHostParameterChange (*automated[static_cast<size_t> (i)], value);
+                automated[static_cast<size_t> (i)]->setValueNotifyingHost (value);   // the call JUCE's VST3 wrapper makes
                 const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
                 callMicroseconds[static_cast<size_t> (block * changesPerBlock + i)] = took.count();
             }

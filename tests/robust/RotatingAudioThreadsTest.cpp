@@ -1,6 +1,5 @@
 #include "robust/RobustnessFixture.h"
 #include "support/EditorWorkout.h"
-#include "support/HostParameterChange.h"
 #include "support/MessagePump.h"
 #include "support/RealtimeGuard.h"
 #include "support/RotatingAudioThreads.h"
@@ -54,8 +53,9 @@ TEST_F (RobustnessTest, ThreadingRotatingAudioThreadsNeverWaitForTheEditor)
             {
                 const RealtimeGuard guard;
 
+                // As JUCE's VST3 wrapper hands on a host's change, on the thread about to process.
                 for (size_t i = 0; i < hostParameters.size(); ++i)
-                    tbtest::applyHostParameterChange (*hostParameters[i], static_cast<float> ((block * 7 + static_cast<int> (i) * 3) % 11) / 10.0f);
+                    hostParameters[i]->setValueNotifyingHost (static_cast<float> ((block * 7 + static_cast<int> (i) * 3) % 11) / 10.0f);
 
                 keepMaximum (setAllocations, guard.getAllocations());
                 keepMaximum (setWaits, guard.getWaits());

@@ -1,7 +1,6 @@
 #include "unit/ui/AttachmentTestSupport.h"
 #include "unit/ui/UiTestSupport.h"
 
-#include "support/HostParameterChange.h"
 #include "ui/attachments/SliderAttachment.h"
 
 namespace
@@ -307,7 +306,7 @@ TEST (ParameterToMessageThreadLink, ThreadingAControlsWorkHoldsNothingAnAudioThr
 
             audio = std::make_unique<std::thread> ([&] {
                 if (auto* p = manager.getParameter (id))
-                    tbtest::applyHostParameterChange (*p, 0.25f);
+                    p->setValueNotifyingHost (0.25f);   // the call JUCE's VST3 wrapper makes
                 else
                     manager.setParameterValue (id, 0.25f);
 
