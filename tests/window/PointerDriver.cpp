@@ -7,18 +7,8 @@
 
 namespace windowtest
 {
-namespace
-{
-// With no window manager some atoms JUCE names do not exist. A host, or
-// JUCE's own application shell, ignores the errors that gives; so does this
-// (Xlib's default handler would end the process).
-int ignoreXError (Display*, XErrorEvent*) { return 0; }
-} // namespace
-
-PointerDriver::PointerDriver() : display (XOpenDisplay (nullptr), XCloseDisplay)
-{
-    XSetErrorHandler (ignoreXError);
-}
+// X errors are ignored process-wide, as a host does (ScreenGrab.cpp).
+PointerDriver::PointerDriver() : display (XOpenDisplay (nullptr), XCloseDisplay) {}
 
 PointerDriver::~PointerDriver()
 {
