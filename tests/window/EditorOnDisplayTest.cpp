@@ -43,13 +43,6 @@ double screenAgreesWith (const juce::Component& window, const juce::Image& backg
     return agreement (grabComponent (window), background, 8);
 }
 
-/** The window in the screen's far corner, off the window: no control is hovered. */
-void movePointerAway()
-{
-    if (const auto* screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
-        juce::Desktop::setMousePosition (screen->totalArea.getBottomRight() - juce::Point<int> (1, 1));
-}
-
 class WindowOnDisplay : public coretest::ProcessorFixture
 {
 protected:

@@ -108,4 +108,10 @@ juce::Image grabComponent (const juce::Component& component)
 {
     return grabScreen (juce::Desktop::getInstance().getDisplays().logicalToPhysical (component.getScreenBounds()));
 }
+
+void movePointerAway()
+{
+    if (const auto* screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+        juce::Desktop::setMousePosition (screen->totalArea.getBottomRight() - juce::Point<int> (1, 1));
+}
 } // namespace windowtest

@@ -22,4 +22,8 @@ juce::Image grabScreen (juce::Rectangle<int> area);
 
 /** What the screen shows of a component, in the screen's pixels. */
 juce::Image grabComponent (const juce::Component&);
+
+/** The pointer moved to the screen's far corner, off a window at the
+    origin: no control is hovered. */
+void movePointerAway();
 } // namespace windowtest

@@ -65,9 +65,7 @@ bool writeScreenGrabs (const juce::File& folder)
     TarnoAudioAudioProcessor processor;
     auto& parameters = processor.getParameterManager();
     juce::StringArray written;
-    // The pointer in the screen's far corner, off the window: no control is hovered.
-    if (const auto* screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
-        juce::Desktop::setMousePosition (screen->totalArea.getBottomRight() - juce::Point<int> (1, 1));
+    windowtest::movePointerAway();
 
     for (const auto use : { tarnoaudio::OpenGLUse::hardwareOnly, tarnoaudio::OpenGLUse::softwareRenderersToo })
     {
