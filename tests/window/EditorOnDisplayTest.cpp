@@ -211,11 +211,12 @@ protected:
         return juce::String (p.x) + " " + juce::String (p.y);
     }
 
+    /** The window, once the X server shows it; null after a fatal failure. */
     std::unique_ptr<TarnoAudioAudioProcessorEditor> openMappedWindow (juce::Point<int> at = {})
     {
         auto editor = openWindow (at);
         driver.waitUntilMapped (*editor);
-        return editor;
+        return HasFatalFailure() ? nullptr : std::move (editor);
     }
 
     /** The window's corner dragged, by the real pointer, to a point on the
@@ -246,6 +247,7 @@ TEST_F (EditorFitsTheDisplay, AStoredSizeThatDoesNotFitOpensAtTheLargestThatDoes
 
     {
         const auto editor = openMappedWindow();
+        ASSERT_NE (editor, nullptr);
         EXPECT_TRUE (waitFor ([&] { return editor->getScreenBounds().getHeight() == usableArea().getHeight(); })) << "not the largest that fits";
         expectOnTheScreenAtTheRatio (*editor);
         EXPECT_EQ (static_cast<double> (storedScale (processor)), 2.0);
@@ -260,6 +262,7 @@ TEST_F (EditorFitsTheDisplay, FollowsTheScreenToALowerResolutionAndBack)
 {
     storeScale (2.0);
     const auto editor = openMappedWindow();
+    ASSERT_NE (editor, nullptr);
     const auto fillsTheHeight = [&] { return editor->getScreenBounds().getHeight() == usableArea().getHeight(); };
     ASSERT_TRUE (waitFor (fillsTheHeight));
     const auto before = editor->getScreenBounds();
@@ -281,6 +284,7 @@ TEST_F (EditorFitsTheDisplay, FollowsTheScreenToALowerResolutionAndBack)
 TEST_F (EditorFitsTheDisplay, TheCornerDraggedAsFarAsThePointerGoesStaysOnTheScreenAndComesBack)
 {
     const auto editor = openMappedWindow ({ 100, 200 });
+    ASSERT_NE (editor, nullptr);
     ASSERT_EQ (editor->getScreenBounds(), juce::Rectangle<int> (100, 200, 470, 588));
     const auto reachesTheBottom = [&] { return editor->getScreenBounds().getBottom() >= usableArea().getBottom() - 1; };
 
