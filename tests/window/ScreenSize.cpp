@@ -4,10 +4,10 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "window/ScreenSize.h"
+#include "window/desktop/WorkArea.h"
 
 #include <X11/extensions/Xrandr.h>
 
-#include <array>
 #include <memory>
 
 namespace windowtest
@@ -39,9 +39,7 @@ bool setMode (::Display* display, RRCrtc crtc, RROutput output, RRMode mode, juc
     XRRSetScreenSize (display, rootOf (display), size.x, size.y, widthMM, heightMM);
     const auto status = XRRSetCrtcConfig (display, resources.get(), crtc, CurrentTime, 0, 0, mode, RR_Rotate_0, &output, 1);
 
-    const std::array<long, 4> workArea { 0, 0, size.x, size.y };
-    XChangeProperty (display, rootOf (display), XInternAtom (display, "_NET_WORKAREA", False), XA_CARDINAL, 32, PropModeReplace,
-                     reinterpret_cast<const unsigned char*> (workArea.data()), static_cast<int> (workArea.size()));
+    setWholeScreenWorkArea (display, size.x, size.y);
     XSync (display, False);
     return status == RRSetConfigSuccess;
 }

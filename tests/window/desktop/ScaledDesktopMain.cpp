@@ -7,10 +7,9 @@
 //
 // The XSETTINGS protocol, version 0.5, as freedesktop.org publishes it.
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
+#include "WorkArea.h"
 
-#include <array>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -80,10 +79,7 @@ bool becomeSettingsManager (Display* display, int scale)
     manager.xclient.data.l[2] = static_cast<long> (window);
     XSendEvent (display, root, False, StructureNotifyMask, &manager);
 
-    // The whole screen is the work area: no panels.
-    const std::array<long, 4> workArea { 0, 0, DisplayWidth (display, screen), DisplayHeight (display, screen) };
-    XChangeProperty (display, root, XInternAtom (display, "_NET_WORKAREA", False), XA_CARDINAL, 32, PropModeReplace,
-                     reinterpret_cast<const unsigned char*> (workArea.data()), static_cast<int> (workArea.size()));
+    windowtest::setWholeScreenWorkArea (display, DisplayWidth (display, screen), DisplayHeight (display, screen));
     XSync (display, False);
     return true;
 }
@@ -105,7 +101,8 @@ int runCommand (char** command)
     int status = 0;
 
     while (waitpid (child, &status, 0) < 0)
-        ;
+        if (errno != EINTR)
+            return 127;
 
     return WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
 }
