@@ -74,9 +74,9 @@ protected:
     /** Whether the screen shows the notice as the window paints it. */
     bool noticeIsOnScreen()
     {
-        const auto area = notice().getScreenBounds();
-        const auto painted = editor->createComponentSnapshot (editor->getLocalArea (nullptr, area), true, 1.0f);
-        return windowtest::agreement (windowtest::grabScreen (area), painted, 8) > 0.95;
+        const auto area = editor->getLocalArea (nullptr, notice().getScreenBounds());
+        const auto painted = editor->createComponentSnapshot (area, true, static_cast<float> (windowtest::desktopScale()));
+        return windowtest::agreement (windowtest::grabComponent (notice()), painted, 8) > 0.95;
     }
 
     const tbtest::ScopedDataHome data;
