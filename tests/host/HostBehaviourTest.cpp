@@ -110,9 +110,8 @@ TEST (HostBehaviourThreads, ThreadingAutomationStatesAndEditorsWhileAudioRuns)
 
     for (const auto& texts : projects)
     {
-        auto maker = loadVst3 (48000.0, 128);
+        auto maker = hosttest::loadStereo (TB_VST3_BUNDLE, 48000.0, 128);
         ASSERT_NE (maker, nullptr);
-        ASSERT_TRUE (maker->prepare (busesFor (Layout::stereoToStereo), 48000.0, 128));
         shown.emplace_back();
 
         for (const auto& [id, text] : texts)
@@ -132,9 +131,8 @@ TEST (HostBehaviourThreads, ThreadingAutomationStatesAndEditorsWhileAudioRuns)
 
     ASSERT_NE (shown[0], shown[1]);
 
-    auto plugin = loadVst3 (48000.0, 128);
+    auto plugin = hosttest::loadStereo (TB_VST3_BUNDLE, 48000.0, 128);
     ASSERT_NE (plugin, nullptr);
-    ASSERT_TRUE (plugin->prepare (busesFor (Layout::stereoToStereo), 48000.0, 128));
     auto& instance = plugin->getInstance();
 
     std::atomic<bool> running { true }, automating { true };
