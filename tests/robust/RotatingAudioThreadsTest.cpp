@@ -93,8 +93,6 @@ TEST_F (RobustnessTest, ThreadingRotatingAudioThreadsNeverWaitForTheEditor)
     ASSERT_EQ (heat.size(), 1u);
     const auto shown = [&] { return static_cast<float> (heat[0]->getValue()) == manager.getParameterValue ("compression"); };
 
-    for (int i = 0; i < 100 && ! shown(); ++i)
-        tbtest::pumpMessages (10);
-
+    tbtest::pumpUntil (shown, 1000);
     EXPECT_TRUE (shown()) << "the Heat disc never showed the host's last value";
 }

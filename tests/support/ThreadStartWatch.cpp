@@ -43,8 +43,7 @@ void startJuceTimerThread()
     TimerThreadStarter starter;
     starter.startTimer (1000);
 
-    for (int i = 0; i < 100 && threadsStarted.load() == before; ++i)
-        tbtest::pumpMessages (10);
+    tbtest::pumpUntil ([&] { return threadsStarted.load() != before; }, 1000);
 
     starter.stopTimer();
 }

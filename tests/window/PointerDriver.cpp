@@ -1,7 +1,6 @@
 #include "window/PointerDriver.h"
 
 #include "support/MessagePump.h"
-#include "unit/ui/AttachmentTestSupport.h"
 
 #include <X11/Xlib.h>    // last: its macros would clash with JUCE's names
 
@@ -19,11 +18,7 @@ PointerDriver::~PointerDriver()
 
 bool PointerDriver::waitFor (const std::function<bool()>& condition)
 {
-    for (int tries = 0; tries < 5; ++tries)    // two seconds each
-        if (uitest::pumpUntil (condition))
-            return true;
-
-    return false;
+    return tbtest::pumpUntil (condition, 10000);
 }
 
 void PointerDriver::waitUntilMapped (juce::Component& window)

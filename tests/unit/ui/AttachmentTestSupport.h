@@ -100,12 +100,5 @@ inline testing::AssertionResult gesturesAreWellFormed (const std::vector<HostEve
 
 using coretest::runOnOtherThread;
 
-/** Delivers messages until the condition holds or the time has passed. */
-inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds = 2000)
-{
-    for (int i = 0; i < timeoutMilliseconds / 10 && ! condition(); ++i)
-        tbtest::pumpMessages (10);
-
-    return condition();
-}
+using tbtest::pumpUntil;
 } // namespace uitest
