@@ -40,6 +40,10 @@ void parameterCallsWhileTheEditorMoves (benchmark::State& state)
     std::vector<double> callMicroseconds (static_cast<size_t> (numBlocks * changesPerBlock));
     std::vector<juce::AudioBuffer<float>> buffers (static_cast<size_t> (numThreads), juce::AudioBuffer<float> (2, blockSize));
 
+    // A new buffer's samples are undefined; whatever they held would set the blocks' pace.
+    for (auto& buffer : buffers)
+        buffer.clear();
+
     for (auto _ : state)
     {
         tbtest::RotatingAudioThreads audio (numThreads, numBlocks, std::chrono::microseconds (2667), [&] (int thread, int block) {
